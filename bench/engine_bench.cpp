@@ -1,0 +1,191 @@
+// ns per sample of engineProcess, settled and gliding, against a floor: the
+// bare first-order recurrence of the low-pass step with nothing around it.
+// Each engine benchmark reports x_floor, its time per sample over the floor's
+// at the same block size; a summary of the ratios is printed at exit.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#if defined(__SSE__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
+
+#include "engine/engine.h"
+
+namespace {
+
+constexpr float kSampleRate = 48000.0f;
+constexpr size_t kBlockSizes[] = {32, 512, 4096};
+constexpr size_t kBlockCount = sizeof(kBlockSizes) / sizeof(kBlockSizes[0]);
+
+// The processor runs the engine with flush-to-zero and denormals-are-zero on.
+void enableFlushToZero() {
+#if defined(__SSE__) || defined(_M_X64)
+  _mm_setcsr(_mm_getcsr() | 0x8040u);
+#endif
+}
+
+std::vector<float> noise(size_t n) {
+  std::vector<float> v(n);
+  uint32_t s = 0x12345678u;
+  for (float& x : v) {
+    s = s * 1664525u + 1013904223u;
+    x = static_cast<float>(static_cast<int32_t>(s)) * (1.0f / 2147483648.0f) * 0.5f;
+  }
+  return v;
+}
+
+size_t blockIndex(size_t blockSize) {
+  for (size_t i = 0; i < kBlockCount; ++i)
+    if (kBlockSizes[i] == blockSize) return i;
+  return 0;
+}
+
+// Measured ns per sample of the last run of each benchmark, for the ratios.
+struct Results {
+  double floorNs[kBlockCount] = {};
+  double settledNs[kBlockCount] = {};
+  double glidingNs[kBlockCount] = {};
+
+  ~Results() {
+    bool any = false;
+    for (size_t i = 0; i < kBlockCount; ++i) any = any || floorNs[i] > 0.0;
+    if (!any) return;
+    std::printf("\nengineProcess / floor per sample (48 kHz):\n");
+    for (size_t i = 0; i < kBlockCount; ++i) {
+      if (floorNs[i] <= 0.0) continue;
+      std::printf("  block %4zu: floor %.3f ns", kBlockSizes[i], floorNs[i]);
+      if (settledNs[i] > 0.0) std::printf(", settled %.2fx", settledNs[i] / floorNs[i]);
+      if (glidingNs[i] > 0.0) std::printf(", gliding %.2fx", glidingNs[i] / floorNs[i]);
+      std::printf("\n");
+    }
+  }
+};
+Results results;
+
+// Runs body once per benchmark iteration, timing the whole loop itself so
+// that the ratio to the floor can be reported from inside the benchmark.
+template <class Body>
+double runTimed(benchmark::State& state, size_t blockSize, Body body) {
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) body();
+  const auto stop = std::chrono::steady_clock::now();
+  const double ns = std::chrono::duration<double, std::nano>(stop - start).count();
+  const double samples = static_cast<double>(state.iterations()) * static_cast<double>(blockSize);
+  state.SetItemsProcessed(static_cast<int64_t>(samples));
+  const double perSample = samples > 0.0 ? ns / samples : 0.0;
+  state.counters["ns_per_sample"] = perSample;
+  return perSample;
+}
+
+void reportRatio(benchmark::State& state, size_t block, double perSample) {
+  const double floorNs = results.floorNs[block];
+  if (floorNs > 0.0) state.counters["x_floor"] = perSample / floorNs;
+}
+
+struct FloorCoeffs {
+  float coef_x, coef_v, cutoff_rcp;
+};
+
+// The low-pass step in its operation order, state in locals for the loop.
+__attribute__((noinline)) void floorProcess(FloorCoeffs c, ql_lp1_state* s, const float* in,
+                                            float* out, size_t n) {
+  float y_z1 = s->y_z1;
+  float v_z1 = s->v_z1;
+  for (size_t i = 0; i < n; ++i) {
+    const float x = in[i];
+    const float v = c.coef_x * (x - y_z1) - c.coef_v * v_z1;
+    const float y = x - c.cutoff_rcp * v;
+    y_z1 = y;
+    v_z1 = v;
+    out[i] = y;
+  }
+  s->y_z1 = y_z1;
+  s->v_z1 = v_z1;
+}
+
+Engine preparedEngine(float cutoff, float gainDb) {
+  Engine e;
+  engineInit(&e);
+  engineSetParameter(&e, kEngineParamCutoff, cutoff);
+  engineSetParameter(&e, kEngineParamGain, gainDb);
+  engineSetSampleRate(&e, kSampleRate);
+  engineReset(&e);
+  return e;
+}
+
+void BM_Floor(benchmark::State& state) {
+  enableFlushToZero();
+  const size_t n = static_cast<size_t>(state.range(0));
+  const Engine e = preparedEngine(1000.0f, 6.0f);
+  const FloorCoeffs c{e.coeffs.lp1.coef_x, e.coeffs.lp1.coef_v, e.coeffs.lp1.cutoff_rcp};
+  ql_lp1_state s{0.0f, 0.0f};
+  const std::vector<float> in = noise(n);
+  std::vector<float> out(n);
+  const double perSample = runTimed(state, n, [&] {
+    floorProcess(c, &s, in.data(), out.data(), n);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  });
+  results.floorNs[blockIndex(n)] = perSample;
+}
+
+// Parameters fixed: after the reset nothing glides.
+void BM_EngineSettled(benchmark::State& state) {
+  enableFlushToZero();
+  const size_t n = static_cast<size_t>(state.range(0));
+  Engine e = preparedEngine(1000.0f, 6.0f);
+  const std::vector<float> in = noise(n);
+  std::vector<float> out(n);
+  const float* inputs[] = {in.data()};
+  float* outputs[] = {out.data()};
+  const double perSample = runTimed(state, n, [&] {
+    engineProcess(&e, inputs, outputs, n);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  });
+  const size_t block = blockIndex(n);
+  results.settledNs[block] = perSample;
+  reportRatio(state, block, perSample);
+}
+
+// Both parameters change before every block, so the cutoff, the prewarp
+// frequency and the gain are always gliding (at 4096 samples each glide ends
+// within the block, after about 1500 samples).
+void BM_EngineGliding(benchmark::State& state) {
+  enableFlushToZero();
+  const size_t n = static_cast<size_t>(state.range(0));
+  Engine e = preparedEngine(1000.0f, 6.0f);
+  const std::vector<float> in = noise(n);
+  std::vector<float> out(n);
+  const float* inputs[] = {in.data()};
+  float* outputs[] = {out.data()};
+  bool high = false;
+  const double perSample = runTimed(state, n, [&] {
+    high = !high;
+    engineSetParameter(&e, kEngineParamCutoff, high ? 2000.0f : 1000.0f);
+    engineSetParameter(&e, kEngineParamGain, high ? -6.0f : 6.0f);
+    engineProcess(&e, inputs, outputs, n);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  });
+  const size_t block = blockIndex(n);
+  results.glidingNs[block] = perSample;
+  reportRatio(state, block, perSample);
+}
+
+void blockSizes(benchmark::internal::Benchmark* b) {
+  for (size_t n : kBlockSizes) b->Arg(static_cast<int64_t>(n));
+}
+
+// Registered in this order so that the floor of each block size is known
+// when the engine benchmarks report their ratio.
+BENCHMARK(BM_Floor)->Apply(blockSizes);
+BENCHMARK(BM_EngineSettled)->Apply(blockSizes);
+BENCHMARK(BM_EngineGliding)->Apply(blockSizes);
+
+}  // namespace

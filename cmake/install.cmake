@@ -1,0 +1,21 @@
+# `cmake --install` puts the bundle into ~/.vst3 unless a prefix is given;
+# CPack packs the bundle as .tar.gz and .zip.
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT AND NOT WIN32)
+  set(CMAKE_INSTALL_PREFIX "$ENV{HOME}/.vst3" CACHE PATH "Where the bundle is installed" FORCE)
+endif()
+install(DIRECTORY ${SHELVIX_BUNDLE_DIR} DESTINATION . USE_SOURCE_PERMISSIONS COMPONENT bundle)
+
+set(CPACK_PACKAGE_NAME shelvix)
+set(CPACK_PACKAGE_VENDOR Velkaran)
+set(CPACK_GENERATOR TGZ ZIP)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_COMPONENTS_ALL bundle)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+if(WIN32)
+  set(CPACK_SYSTEM_NAME ${SHELVIX_ARCH}-win)
+elseif(APPLE)
+  set(CPACK_SYSTEM_NAME macos)
+else()
+  set(CPACK_SYSTEM_NAME ${SHELVIX_ARCH}-linux)
+endif()
+include(CPack)

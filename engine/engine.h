@@ -1,0 +1,48 @@
+// The shelf engine: one first-order low-shelf on one mono channel, behind the
+// five operations the processor drives. Parameter 0 is the cutoff in Hz,
+// parameter 1 the gain in dB. No memory beyond the record, no errors, and
+// engineProcess makes no library call, takes no lock and allocates nothing.
+#pragma once
+
+#include <cstddef>
+
+#include "dsp/ql_ls1.h"
+
+struct Engine {
+  ql_ls1_coeffs coeffs;
+  ql_ls1_state state;
+};
+
+enum : size_t {
+  kEngineParamCutoff = 0,  // Hz
+  kEngineParamGain = 1,    // dB
+};
+
+// Defaults: 1000 Hz, 0 dB. Sample-rate fields and filter memory come with
+// engineSetSampleRate and engineReset.
+inline void engineInit(Engine* engine) { ql_ls1_init(&engine->coeffs); }
+
+// fs > 0. Takes effect with the next engineReset.
+inline void engineSetSampleRate(Engine* engine, float sampleRate) {
+  ql_ls1_set_sample_rate(&engine->coeffs, sampleRate);
+}
+
+// Current parameters without a glide, filter memory cleared.
+inline void engineReset(Engine* engine) { ql_ls1_reset(&engine->coeffs, &engine->state); }
+
+// Marks a change only; nothing is recomputed before the next block. Other
+// indices are ignored.
+inline void engineSetParameter(Engine* engine, size_t index, float value) {
+  switch (index) {
+    case kEngineParamCutoff: ql_ls1_set_cutoff(&engine->coeffs, value); break;
+    case kEngineParamGain: ql_ls1_set_dc_gain_db(&engine->coeffs, value); break;
+    default: break;
+  }
+}
+
+// Filters n samples of the first input channel into the first output channel;
+// they may be the same buffer. With n = 0 a pending change is still folded in.
+inline void engineProcess(Engine* engine, const float* const* inputs, float* const* outputs,
+                          size_t n) {
+  ql_ls1_process(&engine->coeffs, &engine->state, inputs[0], outputs[0], n);
+}

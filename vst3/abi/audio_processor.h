@@ -1,0 +1,110 @@
+// IAudioProcessor, IProcessContextRequirements and what a process call carries:
+// the block's buffers and the host's parameter-change queues.
+#pragma once
+
+#include "vst3/abi/funknown.h"
+
+inline constexpr TUID Steinberg_Vst_IAudioProcessor_iid = makeTuid(0x42043F99, 0xB7DA453C, 0xA569E79D, 0x9AAEC33D);
+inline constexpr TUID Steinberg_Vst_IProcessContextRequirements_iid =
+    makeTuid(0x2A654303, 0xEF764E3D, 0x95B5FE83, 0x730EF6D0);
+inline constexpr TUID Steinberg_Vst_IParameterChanges_iid = makeTuid(0xA4779663, 0x0BB64A56, 0xB44384A8, 0x466FEB9D);
+inline constexpr TUID Steinberg_Vst_IParamValueQueue_iid = makeTuid(0x01263A18, 0xED074F6F, 0x98C9D356, 0x4686F9BA);
+
+inline constexpr SpeakerArrangement kSpeakerM = 0x80000;
+inline constexpr SpeakerArrangement kMono = kSpeakerM;
+inline constexpr SpeakerArrangement kStereo = 0x3;
+enum SymbolicSampleSizes : int32_t { kSample32 = 0, kSample64 = 1 };
+enum ProcessModes : int32_t { kRealtime = 0, kPrefetch = 1, kOffline = 2 };
+
+struct ProcessSetup {
+    int32_t processMode;
+    int32_t symbolicSampleSize;
+    int32_t maxSamplesPerBlock;
+    SampleRate sampleRate;  // Hz
+};
+static_assert(sizeof(ProcessSetup) == 24 && offsetof(ProcessSetup, sampleRate) == 16);
+
+struct AudioBusBuffers {
+    int32_t numChannels;
+    uint64_t silenceFlags;  // bit n: channel n is all zeros
+    union {
+        float** channelBuffers32;  // numChannels sample pointers
+        double** channelBuffers64;
+    };
+};
+static_assert(sizeof(AudioBusBuffers) == 24 && offsetof(AudioBusBuffers, silenceFlags) == 8);
+static_assert(offsetof(AudioBusBuffers, channelBuffers32) == 16);
+
+// One parameter's changes within a block, points sorted by sample offset.
+struct IParamValueQueueVtbl;
+struct IParamValueQueue {
+    const IParamValueQueueVtbl* lpVtbl;
+};
+struct IParamValueQueueVtbl {
+    VST3_FUNKNOWN_SLOTS(IParamValueQueue)
+    ParamID (*getParameterId)(IParamValueQueue* self);
+    int32_t (*getPointCount)(IParamValueQueue* self);
+    // sampleOffset within the block; value normalized 0..1
+    tresult (*getPoint)(IParamValueQueue* self, int32_t index, int32_t* sampleOffset, ParamValue* value);
+    tresult (*addPoint)(IParamValueQueue* self, int32_t sampleOffset, ParamValue value, int32_t* index);
+};
+static_assert(sizeof(IParamValueQueueVtbl) == 7 * sizeof(void*));
+
+struct IParameterChangesVtbl;
+struct IParameterChanges {
+    const IParameterChangesVtbl* lpVtbl;
+};
+struct IParameterChangesVtbl {
+    VST3_FUNKNOWN_SLOTS(IParameterChanges)
+    int32_t (*getParameterCount)(IParameterChanges* self);
+    IParamValueQueue* (*getParameterData)(IParameterChanges* self, int32_t index);  // no reference added
+    IParamValueQueue* (*addParameterData)(IParameterChanges* self, const ParamID* id, int32_t* index);
+};
+static_assert(sizeof(IParameterChangesVtbl) == 6 * sizeof(void*));
+
+struct ProcessData {
+    int32_t processMode;
+    int32_t symbolicSampleSize;
+    int32_t numSamples;  // may be 0: the host only flushes parameters
+    int32_t numInputs;   // audio input buses
+    int32_t numOutputs;  // audio output buses
+    AudioBusBuffers* inputs;
+    AudioBusBuffers* outputs;
+    IParameterChanges* inputParameterChanges;  // may be null
+    IParameterChanges* outputParameterChanges;
+    void* inputEvents;
+    void* outputEvents;
+    void* processContext;
+};
+static_assert(sizeof(ProcessData) == 80 && offsetof(ProcessData, inputs) == 24);
+static_assert(offsetof(ProcessData, inputParameterChanges) == 40 && offsetof(ProcessData, processContext) == 72);
+
+struct IAudioProcessorVtbl;
+struct IAudioProcessor {
+    const IAudioProcessorVtbl* lpVtbl;
+};
+struct IAudioProcessorVtbl {
+    VST3_FUNKNOWN_SLOTS(IAudioProcessor)
+    // main thread, while inactive
+    tresult (*setBusArrangements)(IAudioProcessor* self, SpeakerArrangement* inputs, int32_t numIns,
+                                  SpeakerArrangement* outputs, int32_t numOuts);
+    tresult (*getBusArrangement)(IAudioProcessor* self, int32_t dir, int32_t index, SpeakerArrangement* arr);
+    tresult (*canProcessSampleSize)(IAudioProcessor* self, int32_t symbolicSampleSize);
+    uint32_t (*getLatencySamples)(IAudioProcessor* self);
+    tresult (*setupProcessing)(IAudioProcessor* self, ProcessSetup* setup);
+    tresult (*setProcessing)(IAudioProcessor* self, TBool state);  // main or audio thread
+    tresult (*process)(IAudioProcessor* self, ProcessData* data);  // audio thread only
+    uint32_t (*getTailSamples)(IAudioProcessor* self);
+};
+static_assert(sizeof(IAudioProcessorVtbl) == 11 * sizeof(void*));
+static_assert(offsetof(IAudioProcessorVtbl, process) == 9 * sizeof(void*));
+
+struct IProcessContextRequirementsVtbl;
+struct IProcessContextRequirements {
+    const IProcessContextRequirementsVtbl* lpVtbl;
+};
+struct IProcessContextRequirementsVtbl {
+    VST3_FUNKNOWN_SLOTS(IProcessContextRequirements)
+    uint32_t (*getProcessContextRequirements)(IProcessContextRequirements* self);  // flags; 0 = none needed
+};
+static_assert(sizeof(IProcessContextRequirementsVtbl) == 4 * sizeof(void*));

@@ -1,0 +1,91 @@
+// IPluginFactory, IPluginFactory2, IPluginFactory3 and the class descriptions.
+// The factory is called from the host's main thread while it scans and creates
+// objects; it holds no state, so any thread is safe.
+#pragma once
+
+#include "vst3/abi/funknown.h"
+
+inline constexpr TUID Steinberg_IPluginFactory_iid = makeTuid(0x7A4D811C, 0x52114A1F, 0xAED9D2EE, 0x0B43BF9F);
+inline constexpr TUID Steinberg_IPluginFactory2_iid = makeTuid(0x0007B650, 0xF24B4C0B, 0xA464EDB9, 0xF00B2ABB);
+inline constexpr TUID Steinberg_IPluginFactory3_iid = makeTuid(0x4555A2AB, 0xC1234E57, 0x9B122910, 0x36878931);
+
+inline constexpr int32_t kFactoryFlagUnicode = 16;  // the factory offers PClassInfoW
+inline constexpr int32_t kManyInstances = 0x7FFFFFFF;
+inline constexpr uint32_t kDistributable = 1;       // processor and controller share no memory
+
+struct PFactoryInfo {
+    char vendor[64];  // 8-bit texts, zero-terminated within the field
+    char url[256];
+    char email[128];
+    int32_t flags;
+};
+static_assert(sizeof(PFactoryInfo) == 452 && alignof(PFactoryInfo) == 4);
+static_assert(offsetof(PFactoryInfo, url) == 64 && offsetof(PFactoryInfo, email) == 320);
+static_assert(offsetof(PFactoryInfo, flags) == 448);
+
+struct PClassInfo {
+    char cid[16];
+    int32_t cardinality;
+    char category[32];
+    char name[64];
+};
+static_assert(sizeof(PClassInfo) == 116 && alignof(PClassInfo) == 4);
+static_assert(offsetof(PClassInfo, cardinality) == 16 && offsetof(PClassInfo, category) == 20);
+static_assert(offsetof(PClassInfo, name) == 52);
+
+struct PClassInfo2 {
+    char cid[16];
+    int32_t cardinality;
+    char category[32];
+    char name[64];
+    uint32_t classFlags;
+    char subCategories[128];  // '|'-separated, e.g. "Fx|Filter"
+    char vendor[64];
+    char version[64];
+    char sdkVersion[64];
+};
+static_assert(sizeof(PClassInfo2) == 440 && alignof(PClassInfo2) == 4);
+static_assert(offsetof(PClassInfo2, classFlags) == 116 && offsetof(PClassInfo2, subCategories) == 120);
+static_assert(offsetof(PClassInfo2, vendor) == 248 && offsetof(PClassInfo2, version) == 312);
+static_assert(offsetof(PClassInfo2, sdkVersion) == 376);
+
+struct PClassInfoW {
+    char cid[16];
+    int32_t cardinality;
+    char category[32];  // 8-bit
+    char16 name[64];    // UTF-16
+    uint32_t classFlags;
+    char subCategories[128];  // 8-bit
+    char16 vendor[64];
+    char16 version[64];
+    char16 sdkVersion[64];
+};
+static_assert(sizeof(PClassInfoW) == 696 && alignof(PClassInfoW) == 4);
+static_assert(offsetof(PClassInfoW, name) == 52 && offsetof(PClassInfoW, classFlags) == 180);
+static_assert(offsetof(PClassInfoW, subCategories) == 184 && offsetof(PClassInfoW, vendor) == 312);
+static_assert(offsetof(PClassInfoW, version) == 440 && offsetof(PClassInfoW, sdkVersion) == 568);
+
+struct IPluginFactory3Vtbl;
+struct IPluginFactory3 {
+    const IPluginFactory3Vtbl* lpVtbl;
+};
+using IPluginFactory = IPluginFactory3;  // the one table serves all three versions
+
+struct IPluginFactory3Vtbl {
+    VST3_FUNKNOWN_SLOTS(IPluginFactory3)
+    // IPluginFactory
+    tresult (*getFactoryInfo)(IPluginFactory3* self, PFactoryInfo* info);
+    int32_t (*countClasses)(IPluginFactory3* self);
+    tresult (*getClassInfo)(IPluginFactory3* self, int32_t index, PClassInfo* info);
+    // cid and iid are 16-byte identifiers, not text; the new object's one
+    // reference belongs to the caller
+    tresult (*createInstance)(IPluginFactory3* self, const char* cid, const char* iid, void** obj);
+    // IPluginFactory2
+    tresult (*getClassInfo2)(IPluginFactory3* self, int32_t index, PClassInfo2* info);
+    // IPluginFactory3
+    tresult (*getClassInfoUnicode)(IPluginFactory3* self, int32_t index, PClassInfoW* info);
+    tresult (*setHostContext)(IPluginFactory3* self, FUnknown* context);
+};
+static_assert(sizeof(IPluginFactory3Vtbl) == 10 * sizeof(void*));
+static_assert(offsetof(IPluginFactory3Vtbl, createInstance) == 6 * sizeof(void*));
+static_assert(offsetof(IPluginFactory3Vtbl, getClassInfo2) == 7 * sizeof(void*));

@@ -1,0 +1,271 @@
+// The edit controller's faces and operations. Every value it shows is derived
+// from the parameter tables, so it cannot disagree with the processor.
+#include "vst3/controller.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "vst3/object.h"
+#include "vst3/param_text.h"
+#include "vst3/state_read.h"
+
+// ---- references, shared by the two faces ----
+
+static tresult controllerQueryInterface(Controller* controller, const char* iid, void** obj)
+{
+    void* face;
+    if (tuidEquals(iid, Steinberg_FUnknown_iid) || tuidEquals(iid, Steinberg_IPluginBase_iid) ||
+        tuidEquals(iid, Steinberg_Vst_IEditController_iid))
+        face = &controller->vtblIEditController;
+    else if (tuidEquals(iid, Steinberg_Vst_IMidiMapping_iid))
+        face = &controller->vtblIMidiMapping;
+    else {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    *obj = face;
+    refCountAdd(&controller->refCount);
+    return kResultOk;
+}
+
+static uint32_t controllerAddRef(Controller* controller)
+{
+    return refCountAdd(&controller->refCount);
+}
+
+static uint32_t controllerRelease(Controller* controller)
+{
+    uint32_t count = refCountRelease(&controller->refCount);
+    if (count == 0)
+        free(controller);
+    return count;
+}
+
+#define CONTROLLER_FACE_REFERENCES(Interface, Field)                                                \
+    static tresult controller##Interface##QueryInterface(Interface* self, const char* iid, void** obj) \
+    {                                                                                               \
+        return controllerQueryInterface(RECORD_OF(Controller, Field, self), iid, obj);              \
+    }                                                                                               \
+    static uint32_t controller##Interface##AddRef(Interface* self)                                  \
+    {                                                                                               \
+        return controllerAddRef(RECORD_OF(Controller, Field, self));                                \
+    }                                                                                               \
+    static uint32_t controller##Interface##Release(Interface* self)                                 \
+    {                                                                                               \
+        return controllerRelease(RECORD_OF(Controller, Field, self));                               \
+    }
+
+CONTROLLER_FACE_REFERENCES(IEditController, vtblIEditController)
+CONTROLLER_FACE_REFERENCES(IMidiMapping, vtblIMidiMapping)
+
+static Controller* controllerOf(IEditController* face)
+{
+    return reinterpret_cast<Controller*>(face);
+}
+
+// The mapping record of a parameter ID, or null for an ID that names none.
+static const ParamData* recordOf(ParamID id)
+{
+    const uint64_t position = parameterIndexById(id);
+    return position < parameterCount ? parameterRecordAt(position) : nullptr;
+}
+
+static void setDefaults(Controller* controller)
+{
+    for (uint64_t k = 0; k < parameterCount; ++k)
+        controller->parameters[k] = parameterInData[k].def;
+}
+
+// ---- IPluginBase ----
+
+static tresult controllerInitialize(IEditController* self, FUnknown* context)
+{
+    Controller* controller = controllerOf(self);
+    if (controller->context)
+        return kResultFalse;
+    controller->context = context;
+    setDefaults(controller);
+    return kResultOk;
+}
+
+static tresult controllerTerminate(IEditController* self)
+{
+    controllerOf(self)->context = nullptr;
+    return kResultOk;
+}
+
+// ---- IEditController ----
+
+// Takes the processor's saved values. A longer stream is accepted and only its
+// first 8 bytes are read; both values are checked before either is stored.
+static tresult controllerSetComponentState(IEditController* self, IBStream* state)
+{
+    Controller* controller = controllerOf(self);
+    if (!state)
+        return kResultFalse;
+    void* data;
+    int64_t length;
+    if (!stateRead(state, &data, &length))
+        return kResultFalse;
+    float values[parameterCount];
+    const bool longEnough = length >= static_cast<int64_t>(sizeof values);
+    if (longEnough)
+        memcpy(values, data, sizeof values);
+    free(data);
+    if (!longEnough || values[0] != values[0] || values[1] != values[1])
+        return kResultFalse;
+    for (uint64_t k = 0; k < parameterCount; ++k)
+        controller->parameters[k] = parameterAdjust(&parameterInData[k], values[k]);
+    return kResultOk;
+}
+
+static tresult controllerSetState(IEditController*, IBStream*)
+{
+    return kNotImplemented;
+}
+
+static tresult controllerGetState(IEditController*, IBStream*)
+{
+    return kNotImplemented;
+}
+
+static int32_t controllerGetParameterCount(IEditController*)
+{
+    return static_cast<int32_t>(parameterCount);
+}
+
+static tresult controllerGetParameterInfo(IEditController*, int32_t paramIndex, ParameterInfo* info)
+{
+    if (static_cast<uint32_t>(paramIndex) >= parameterCount)
+        return kResultFalse;
+    *info = parameterInfo[paramIndex];
+    return kResultOk;
+}
+
+static tresult controllerGetParamStringByValue(IEditController*, ParamID id, ParamValue valueNormalized,
+                                               TChar* string)
+{
+    const ParamData* record = recordOf(id);
+    if (!record)
+        return kResultFalse;
+    formatPlainValue(parameterNormalizedToPlain(record, valueNormalized), string);
+    return kResultOk;
+}
+
+// A negative number for a logarithmic parameter has no normalized value (the
+// map gives NaN); it is taken as the bottom of the range, as 0 already is.
+static tresult controllerGetParamValueByString(IEditController*, ParamID id, TChar* string,
+                                               ParamValue* valueNormalized)
+{
+    const ParamData* record = recordOf(id);
+    if (!record)
+        return kResultFalse;
+    double plain;
+    TCharToD(string, &plain);
+    const double normalized = parameterPlainToNormalized(record, plain);
+    *valueNormalized = normalized == normalized ? normalized : 0.0;
+    return kResultOk;
+}
+
+// The three conversions have no result code: an ID that names no parameter
+// answers 0 without touching any table.
+static double controllerNormalizedParamToPlain(IEditController*, ParamID id, ParamValue valueNormalized)
+{
+    const ParamData* record = recordOf(id);
+    return record ? parameterNormalizedToPlain(record, valueNormalized) : 0.0;
+}
+
+static ParamValue controllerPlainParamToNormalized(IEditController*, ParamID id, double plainValue)
+{
+    const ParamData* record = recordOf(id);
+    return record ? parameterPlainToNormalized(record, plainValue) : 0.0;
+}
+
+static ParamValue controllerGetParamNormalized(IEditController* self, ParamID id)
+{
+    const ParamData* record = recordOf(id);
+    if (!record)
+        return 0.0;
+    return parameterPlainToNormalized(record, controllerOf(self)->parameters[record - parameterInData]);
+}
+
+// A NaN would pass the clamp and stay stored: it is refused.
+static tresult controllerSetParamNormalized(IEditController* self, ParamID id, ParamValue value)
+{
+    const ParamData* record = recordOf(id);
+    if (!record || value != value)
+        return kResultFalse;
+    controllerOf(self)->parameters[record - parameterInData] =
+        parameterAdjust(record, parameterNormalizedToPlain(record, value));
+    return kResultOk;
+}
+
+static tresult controllerSetComponentHandler(IEditController* self, IComponentHandler* handler)
+{
+    Controller* controller = controllerOf(self);
+    if (handler == controller->componentHandler)
+        return kResultOk;
+    if (controller->componentHandler)
+        controller->componentHandler->lpVtbl->release(controller->componentHandler);
+    controller->componentHandler = handler;
+    if (handler)
+        handler->lpVtbl->addRef(handler);
+    return kResultOk;
+}
+
+static void* controllerCreateView(IEditController*, FIDString)
+{
+    return nullptr;  // no editor of its own: the host's generic editor shows the parameters
+}
+
+// ---- IMidiMapping ----
+
+static tresult controllerGetMidiControllerAssignment(IMidiMapping*, int32_t, int16_t, int16_t, ParamID*)
+{
+    return kInvalidArgument;
+}
+
+// ---- tables and creation ----
+
+static const IEditControllerVtbl controllerVtblIEditController = {
+    controllerIEditControllerQueryInterface,
+    controllerIEditControllerAddRef,
+    controllerIEditControllerRelease,
+    controllerInitialize,
+    controllerTerminate,
+    controllerSetComponentState,
+    controllerSetState,
+    controllerGetState,
+    controllerGetParameterCount,
+    controllerGetParameterInfo,
+    controllerGetParamStringByValue,
+    controllerGetParamValueByString,
+    controllerNormalizedParamToPlain,
+    controllerPlainParamToNormalized,
+    controllerGetParamNormalized,
+    controllerSetParamNormalized,
+    controllerSetComponentHandler,
+    controllerCreateView,
+};
+
+static const IMidiMappingVtbl controllerVtblIMidiMapping = {
+    controllerIMidiMappingQueryInterface,
+    controllerIMidiMappingAddRef,
+    controllerIMidiMappingRelease,
+    controllerGetMidiControllerAssignment,
+};
+
+Controller* controllerCreate()
+{
+    auto* controller = static_cast<Controller*>(malloc(sizeof(Controller)));
+    if (!controller)
+        return nullptr;
+    controller->vtblIEditController = &controllerVtblIEditController;
+    controller->vtblIMidiMapping = &controllerVtblIMidiMapping;
+    controller->refCount = 1;
+    controller->context = nullptr;
+    controller->componentHandler = nullptr;
+    // getParamNormalized may come before initialize: the values start at their defaults.
+    setDefaults(controller);
+    return controller;
+}

@@ -1,0 +1,287 @@
+// The processor's record, its three faces and the IComponent, IAudioProcessor
+// and IProcessContextRequirements operations of its lifecycle.
+#include "vst3/processor.h"
+
+#include <atomic>
+#include <cfloat>
+#include <cstdlib>
+#include <cstring>
+
+#include "metadata/bus_data.h"
+#include "metadata/class_data.h"
+#include "vst3/object.h"
+
+// Used before any setupProcessing: a common rate, never 0.
+static constexpr float defaultSampleRate = 44100.0f;
+
+// ---- references, shared by the three faces ----
+
+static tresult pluginQueryInterface(Processor* processor, const char* iid, void** obj)
+{
+    void* face;
+    if (tuidEquals(iid, Steinberg_FUnknown_iid) || tuidEquals(iid, Steinberg_IPluginBase_iid) ||
+        tuidEquals(iid, Steinberg_Vst_IComponent_iid))
+        face = &processor->vtblIComponent;
+    else if (tuidEquals(iid, Steinberg_Vst_IAudioProcessor_iid))
+        face = &processor->vtblIAudioProcessor;
+    else if (tuidEquals(iid, Steinberg_Vst_IProcessContextRequirements_iid))
+        face = &processor->vtblIProcessContextRequirements;
+    else {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    *obj = face;
+    refCountAdd(&processor->refCount);
+    return kResultOk;
+}
+
+static uint32_t pluginAddRef(Processor* processor)
+{
+    return refCountAdd(&processor->refCount);
+}
+
+// The last release frees the record and nothing else: terminate gives back
+// what the processor holds.
+static uint32_t pluginRelease(Processor* processor)
+{
+    uint32_t count = refCountRelease(&processor->refCount);
+    if (count == 0)
+        free(processor);
+    return count;
+}
+
+#define PROCESSOR_FACE_REFERENCES(Interface, Field)                                           \
+    static tresult plugin##Interface##QueryInterface(Interface* self, const char* iid, void** obj) \
+    {                                                                                          \
+        return pluginQueryInterface(RECORD_OF(Processor, Field, self), iid, obj);              \
+    }                                                                                          \
+    static uint32_t plugin##Interface##AddRef(Interface* self)                                 \
+    {                                                                                          \
+        return pluginAddRef(RECORD_OF(Processor, Field, self));                                \
+    }                                                                                          \
+    static uint32_t plugin##Interface##Release(Interface* self)                                \
+    {                                                                                          \
+        return pluginRelease(RECORD_OF(Processor, Field, self));                               \
+    }
+
+PROCESSOR_FACE_REFERENCES(IComponent, vtblIComponent)
+PROCESSOR_FACE_REFERENCES(IAudioProcessor, vtblIAudioProcessor)
+PROCESSOR_FACE_REFERENCES(IProcessContextRequirements, vtblIProcessContextRequirements)
+
+// ---- IComponent ----
+
+static tresult pluginInitialize(IComponent* self, FUnknown* context)
+{
+    Processor* processor = processorOf(self);
+    if (processor->context)
+        return kResultFalse;
+    processor->context = context;
+    engineInit(&processor->engine);
+    for (uint64_t k = 0; k < parameterCount; ++k) {
+        processor->audioValues[k] = static_cast<float>(parameterInData[k].def);
+        engineSetParameter(&processor->engine, parameterInData[k].index, processor->audioValues[k]);
+    }
+    memcpy(processor->sharedValues, processor->audioValues, sizeof processor->sharedValues);
+    std::atomic_ref<uint8_t>(processor->valuesLock).exchange(0);
+    processor->valuesSynced = 1;
+    processor->stateLoaded = 0;
+    processor->processingEnabled = 0;
+    processor->inputBusActive = 0;
+    processor->outputBusActive = 0;
+    processor->engineMemory = nullptr;
+    return kResultOk;
+}
+
+static void releaseEngineMemory(Processor* processor)
+{
+    if (processor->engineMemory) {
+        free(processor->engineMemory);
+        processor->engineMemory = nullptr;
+    }
+}
+
+static tresult pluginTerminate(IComponent* self)
+{
+    Processor* processor = processorOf(self);
+    processor->context = nullptr;
+    releaseEngineMemory(processor);
+    return kResultOk;
+}
+
+static tresult pluginGetControllerClassId(IComponent*, char* classId)
+{
+    if (!classId)
+        return kResultFalse;
+    memcpy(classId, dataControllerCID.bytes, sizeof dataControllerCID.bytes);
+    return kResultOk;
+}
+
+static tresult pluginSetIoMode(IComponent*, int32_t)
+{
+    return kNotImplemented;
+}
+
+static int32_t pluginGetBusCount(IComponent*, int32_t type, int32_t dir)
+{
+    return type == kAudio && (dir == kInput || dir == kOutput) ? 1 : 0;
+}
+
+// The one audio bus of a direction, or null for anything else.
+static const BusInfo* audioBus(int32_t type, int32_t dir, int32_t index)
+{
+    if (type != kAudio || index != 0)
+        return nullptr;
+    if (dir == kInput)
+        return &busInfoAudioInput;
+    if (dir == kOutput)
+        return &busInfoAudioOutput;
+    return nullptr;
+}
+
+static tresult pluginGetBusInfo(IComponent*, int32_t type, int32_t dir, int32_t index, BusInfo* bus)
+{
+    const BusInfo* info = audioBus(type, dir, index);
+    if (!info)
+        return kInvalidArgument;
+    *bus = *info;
+    return kResultOk;
+}
+
+static tresult pluginGetRoutingInfo(IComponent*, RoutingInfo*, RoutingInfo*)
+{
+    return kNotImplemented;
+}
+
+static tresult pluginActivateBus(IComponent* self, int32_t type, int32_t dir, int32_t index, TBool state)
+{
+    Processor* processor = processorOf(self);
+    if (!audioBus(type, dir, index))
+        return kInvalidArgument;
+    (dir == kInput ? processor->inputBusActive : processor->outputBusActive) = state;
+    return kResultOk;
+}
+
+static tresult pluginSetActive(IComponent* self, TBool state)
+{
+    Processor* processor = processorOf(self);
+    releaseEngineMemory(processor);
+    if (!state)
+        return kResultOk;
+    processor->processingEnabled = processor->inputBusActive && processor->outputBusActive;
+    engineSetSampleRate(&processor->engine, processor->sampleRate);
+    engineReset(&processor->engine);
+    return kResultOk;
+}
+
+// ---- IAudioProcessor ----
+
+static tresult pluginSetBusArrangements(IAudioProcessor*, SpeakerArrangement* inputs, int32_t numIns,
+                                        SpeakerArrangement* outputs, int32_t numOuts)
+{
+    if (numIns < 0 || numOuts < 0)
+        return kInvalidArgument;
+    if (numIns == 1 && numOuts == 1 && inputs[0] == dataBusArrangement && outputs[0] == dataBusArrangement)
+        return kResultOk;
+    return kResultFalse;
+}
+
+static tresult pluginGetBusArrangement(IAudioProcessor*, int32_t dir, int32_t index, SpeakerArrangement* arr)
+{
+    if ((dir != kInput && dir != kOutput) || index != 0)
+        return kInvalidArgument;
+    *arr = dataBusArrangement;
+    return kResultOk;
+}
+
+static tresult pluginCanProcessSampleSize(IAudioProcessor*, int32_t symbolicSampleSize)
+{
+    return symbolicSampleSize == kSample32 ? kResultOk : kNotImplemented;
+}
+
+static uint32_t pluginGetLatencySamples(IAudioProcessor*)
+{
+    return 0;
+}
+
+// A rate that is not finite and positive would break the filters' coefficients:
+// it is refused and the previous rate kept.
+static tresult pluginSetupProcessing(IAudioProcessor* self, ProcessSetup* setup)
+{
+    Processor* processor = RECORD_OF(Processor, vtblIAudioProcessor, self);
+    float rate = static_cast<float>(setup->sampleRate);
+    if (!(rate > 0.0f && rate <= FLT_MAX))
+        return kInvalidArgument;
+    processor->sampleRate = rate;
+    return kResultOk;
+}
+
+static tresult pluginSetProcessing(IAudioProcessor*, TBool)
+{
+    return kNotImplemented;
+}
+
+static uint32_t pluginGetTailSamples(IAudioProcessor*)
+{
+    return 0;
+}
+
+// ---- IProcessContextRequirements ----
+
+static uint32_t pluginGetProcessContextRequirements(IProcessContextRequirements*)
+{
+    return 0;
+}
+
+// ---- tables and creation ----
+
+static const IComponentVtbl pluginVtblIComponent = {
+    pluginIComponentQueryInterface,
+    pluginIComponentAddRef,
+    pluginIComponentRelease,
+    pluginInitialize,
+    pluginTerminate,
+    pluginGetControllerClassId,
+    pluginSetIoMode,
+    pluginGetBusCount,
+    pluginGetBusInfo,
+    pluginGetRoutingInfo,
+    pluginActivateBus,
+    pluginSetActive,
+    pluginSetState,
+    pluginGetState,
+};
+
+static const IAudioProcessorVtbl pluginVtblIAudioProcessor = {
+    pluginIAudioProcessorQueryInterface,
+    pluginIAudioProcessorAddRef,
+    pluginIAudioProcessorRelease,
+    pluginSetBusArrangements,
+    pluginGetBusArrangement,
+    pluginCanProcessSampleSize,
+    pluginGetLatencySamples,
+    pluginSetupProcessing,
+    pluginSetProcessing,
+    pluginProcess,
+    pluginGetTailSamples,
+};
+
+static const IProcessContextRequirementsVtbl pluginVtblIProcessContextRequirements = {
+    pluginIProcessContextRequirementsQueryInterface,
+    pluginIProcessContextRequirementsAddRef,
+    pluginIProcessContextRequirementsRelease,
+    pluginGetProcessContextRequirements,
+};
+
+Processor* processorCreate()
+{
+    auto* processor = static_cast<Processor*>(malloc(sizeof(Processor)));
+    if (!processor)
+        return nullptr;
+    processor->vtblIComponent = &pluginVtblIComponent;
+    processor->vtblIAudioProcessor = &pluginVtblIAudioProcessor;
+    processor->vtblIProcessContextRequirements = &pluginVtblIProcessContextRequirements;
+    processor->refCount = 1;
+    processor->context = nullptr;
+    processor->sampleRate = defaultSampleRate;
+    return processor;
+}

@@ -1,0 +1,58 @@
+// One audio block: parameter changes before it, the engine (or silence), the
+// changes after it, all with denormals flushed to zero.
+#include <cstring>
+
+#include "vst3/denormal_mode.h"
+#include "vst3/object.h"
+#include "vst3/processor.h"
+
+// Collects channel pointers bus by bus into the slots, never past them.
+// Returns how many slots were filled.
+template <typename Sample>
+static int32_t gatherChannels(Sample** slots, int32_t slotCount, const AudioBusBuffers* buses, int32_t busCount)
+{
+    int32_t k = 0;
+    for (int32_t b = 0; b < busCount && buses; ++b)
+        for (int32_t c = 0; c < buses[b].numChannels && k < slotCount && buses[b].channelBuffers32; ++c)
+            slots[k++] = buses[b].channelBuffers32[c];
+    return k;
+}
+
+static void writeSilence(const ProcessData* data)
+{
+    if (!data->outputs)
+        return;
+    const size_t bytes = static_cast<size_t>(data->numSamples) * sizeof(float);
+    for (int32_t b = 0; b < data->numOutputs; ++b) {
+        const AudioBusBuffers& bus = data->outputs[b];
+        for (int32_t c = 0; c < bus.numChannels; ++c)
+            if (bus.channelBuffers32 && bus.channelBuffers32[c])
+                memset(bus.channelBuffers32[c], 0, bytes);
+    }
+}
+
+// Every slot holds a usable pointer, so the engine may run on this block.
+static bool gatherBlock(Processor* processor, const ProcessData* data)
+{
+    const int32_t inputs = gatherChannels(processor->inputChannels, 1, data->inputs, data->numInputs);
+    const int32_t outputs = gatherChannels(processor->outputChannels, 1, data->outputs, data->numOutputs);
+    return inputs == 1 && outputs == 1 && processor->inputChannels[0] && processor->outputChannels[0];
+}
+
+tresult pluginProcess(IAudioProcessor* self, ProcessData* data)
+{
+    Processor* processor = RECORD_OF(Processor, vtblIAudioProcessor, self);
+    const DenormalMode callerMode = denormalModeEnter();
+    processParams(processor, data, true);
+    // A negative count is no count: nothing is filtered or written.
+    if (data->numSamples >= 0) {
+        if (processor->processingEnabled && gatherBlock(processor, data))
+            engineProcess(&processor->engine, processor->inputChannels, processor->outputChannels,
+                          static_cast<size_t>(data->numSamples));
+        else
+            writeSilence(data);
+    }
+    processParams(processor, data, false);
+    denormalModeLeave(callerMode);
+    return kResultOk;
+}
