@@ -63,8 +63,12 @@ elseif(APPLE)
 else()
   set_target_properties(shelvix PROPERTIES SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${SHELVIX_BUNDLE_DIR}/Contents/${SHELVIX_BUNDLE_ARCH_DIR})
-  target_link_options(shelvix PRIVATE -static-libgcc -Wl,--as-needed -Wl,--no-undefined
+  target_link_options(shelvix PRIVATE -static-libgcc -Wl,--as-needed
     -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/linux_exports.map)
+  # (A sanitized module takes its runtime from the host executable.)
+  if(NOT SHELVIX_SANITIZE)
+    target_link_options(shelvix PRIVATE -Wl,--no-undefined)
+  endif()
   set_property(TARGET shelvix APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/linux_exports.map)
   target_link_libraries(shelvix PRIVATE m)
 endif()

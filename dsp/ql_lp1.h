@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dsp/ql_math.h"
+#include "dsp/ql_math_x4.h"
 #include "dsp/ql_one_pole.h"
 
 struct ql_lp1_coeffs {
@@ -76,10 +77,71 @@ inline void ql_lp1_reset_state(const ql_lp1_coeffs*, ql_lp1_state* s) {
   s->v_z1 = 0.0f;
 }
 
-inline float ql_lp1_step(const ql_lp1_coeffs* c, ql_lp1_state* s, float x) {
-  const float v = c->coef_x * (x - s->y_z1) - c->coef_v * s->v_z1;
-  const float y = x - c->cutoff_rcp * v;
+// The step with explicit coefficients, for a glide computed ahead.
+inline float ql_lp1_step_with(float coef_x, float coef_v, float cutoff_rcp, ql_lp1_state* s,
+                              float x) {
+  const float v = coef_x * (x - s->y_z1) - coef_v * s->v_z1;
+  const float y = x - cutoff_rcp * v;
   s->y_z1 = y;
   s->v_z1 = v;
   return y;
+}
+
+inline float ql_lp1_step(const ql_lp1_coeffs* c, ql_lp1_state* s, float x) {
+  return ql_lp1_step_with(c->coef_x, c->coef_v, c->cutoff_rcp, s, x);
+}
+
+inline bool ql_lp1_is_moving(const ql_lp1_coeffs* c) {
+  return ql_lp1_prewarp_target(c) != c->prewarp_state.value ||
+         c->cutoff != c->cutoff_state.value;
+}
+
+// The coefficients of four consecutive samples, one per lane.
+struct ql_lp1_coeffs_x4 {
+  ql_f32x4 coef_x;
+  ql_f32x4 coef_v;
+  ql_f32x4 cutoff_rcp;
+};
+
+// Four calls of ql_lp1_do_update_coeffs(c, false) at once, leaving c as they
+// would and returning the coefficients each left for its sample. The smoothed
+// values are stepped one after the other; the tangents and reciprocals of the
+// four samples are computed side by side. A value that stops moving within
+// the four keeps its target, whose tangent or reciprocal is what the scalar
+// update had stored when it snapped, so recomputing them changes no bit.
+inline void ql_lp1_do_update_coeffs_x4(ql_lp1_coeffs* c, ql_lp1_coeffs_x4* out) {
+  const float g = ql_lp1_prewarp_target(c);
+  const bool prewarp_moving = g != c->prewarp_state.value;
+  const bool cutoff_moving = c->cutoff != c->cutoff_state.value;
+  if (!prewarp_moving && !cutoff_moving) {
+    out->coef_x = ql_splat_x4(c->coef_x);
+    out->coef_v = ql_splat_x4(c->coef_v);
+    out->cutoff_rcp = ql_splat_x4(c->cutoff_rcp);
+    return;
+  }
+  ql_f32x4 f, t, e, r;
+  if (prewarp_moving) {
+    f = ql_one_pole_step_sticky_rel_x4(&c->smooth, &c->prewarp_state, g);
+    const ql_f32x4 a = c->pi_over_fs * f;
+    t = ql_tan_x4(ql_select_x4(a < ql_lp1_max_angle, a, ql_splat_x4(ql_lp1_max_angle)));
+    c->tan_prewarp = t[3];
+  } else {
+    f = ql_splat_x4(c->prewarp_state.value);
+    t = ql_splat_x4(c->tan_prewarp);
+  }
+  if (cutoff_moving) {
+    e = ql_one_pole_step_sticky_rel_x4(&c->smooth, &c->cutoff_state, c->cutoff);
+    r = ql_rcp_x4(e);
+    c->cutoff_rcp = r[3];
+  } else {
+    e = ql_splat_x4(c->cutoff_state.value);
+    r = ql_splat_x4(c->cutoff_rcp);
+  }
+  const ql_f32x4 d = e * t + f;
+  const ql_f32x4 k = ql_rcp_x4(d) * e;
+  out->coef_x = f * k;
+  out->coef_v = t * k;
+  out->cutoff_rcp = r;
+  c->coef_x = out->coef_x[3];
+  c->coef_v = out->coef_v[3];
 }

@@ -99,14 +99,20 @@ inline void ql_ls1_update_coeffs_block(ql_ls1_coeffs* c) {
   if (c->changed) ql_ls1_update_gain_and_cutoff(c);
 }
 
-inline float ql_ls1_step(ql_ls1_coeffs* c, ql_ls1_state* s, float x) {
-  ql_lp1_do_update_coeffs(&c->lp1, false);
+// One sample after the low-pass coefficients of the sample are known.
+inline float ql_ls1_step_with(ql_ls1_coeffs* c, ql_ls1_state* s, float x, float coef_x,
+                              float coef_v, float cutoff_rcp) {
   const float gx = ql_gain_step(&c->dry_gain);
   const float gl = ql_gain_step(&c->lp_gain);
-  const float y = ql_lp1_step(&c->lp1, &s->lp1_state, x);
-  const float wet = x * gx;
+  const float y = ql_lp1_step_with(coef_x, coef_v, cutoff_rcp, &s->lp1_state, x);
+  const float dry = x * gx;
   const float low = y * gl;
-  return wet + low;
+  return dry + low;
+}
+
+inline float ql_ls1_step(ql_ls1_coeffs* c, ql_ls1_state* s, float x) {
+  ql_lp1_do_update_coeffs(&c->lp1, false);
+  return ql_ls1_step_with(c, s, x, c->lp1.coef_x, c->lp1.coef_v, c->lp1.cutoff_rcp);
 }
 
 // Each input sample is read before its output is written: in == out is fine.
@@ -118,7 +124,27 @@ inline void ql_ls1_process(ql_ls1_coeffs* c, ql_ls1_state* s, const float* in, f
   // registers across the loop.
   ql_ls1_coeffs lc = *c;
   ql_ls1_state ls = *s;
-  for (size_t i = 0; i < n; ++i) out[i] = ql_ls1_step(&lc, &ls, in[i]);
+  size_t i = 0;
+  // While the low-pass glides, its coefficients are computed four samples
+  // side by side, one group of four ahead of the filter: the same bits as
+  // ql_ls1_step, and the long tangent chains of the next group overlap the
+  // filtering of this one instead of stalling it.
+  constexpr size_t group = 4;
+  if (n >= group && ql_lp1_is_moving(&lc.lp1)) {
+    ql_lp1_coeffs_x4 next;
+    ql_lp1_do_update_coeffs_x4(&lc.lp1, &next);
+    for (;;) {
+      const ql_lp1_coeffs_x4 run = next;
+      const bool more = n - i >= 2 * group && ql_lp1_is_moving(&lc.lp1);
+      if (more) ql_lp1_do_update_coeffs_x4(&lc.lp1, &next);
+      for (size_t j = 0; j < group; ++j)
+        out[i + j] = ql_ls1_step_with(&lc, &ls, in[i + j], run.coef_x[j], run.coef_v[j],
+                                      run.cutoff_rcp[j]);
+      i += group;
+      if (!more) break;
+    }
+  }
+  for (; i < n; ++i) out[i] = ql_ls1_step(&lc, &ls, in[i]);
   *c = lc;
   *s = ls;
 }

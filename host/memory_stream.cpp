@@ -1,0 +1,104 @@
+#include "host/memory_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace host {
+namespace {
+
+MemoryStream* self(IBStream* stream)
+{
+    return static_cast<MemoryStream*>(stream);
+}
+
+tresult queryInterface(IBStream* stream, const char* iid, void** obj)
+{
+    if (tuidEquals(iid, Steinberg_FUnknown_iid) || tuidEquals(iid, Steinberg_IBStream_iid)) {
+        *obj = stream;
+        return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+}
+
+uint32_t addRef(IBStream*)
+{
+    return 1;  // owned by the test, never freed through its count
+}
+
+uint32_t release(IBStream*)
+{
+    return 1;
+}
+
+int64_t endOf(const MemoryStream* s)
+{
+    return s->claimedSize >= 0 ? s->claimedSize : static_cast<int64_t>(s->bytes.size());
+}
+
+tresult read(IBStream* stream, void* buffer, int32_t numBytes, int32_t* numBytesRead)
+{
+    MemoryStream* s = self(stream);
+    ++s->reads;
+    int32_t count = 0;
+    if (!s->failRead && numBytes > 0 && s->position >= 0) {
+        const int64_t available = std::max<int64_t>(0, static_cast<int64_t>(s->bytes.size()) - s->position);
+        count = static_cast<int32_t>(std::min<int64_t>({numBytes, available, s->maxReadChunk}));
+        if (count > 0)
+            std::memcpy(buffer, s->bytes.data() + s->position, static_cast<size_t>(count));
+        s->position += count;
+    }
+    if (numBytesRead)
+        *numBytesRead = count;
+    return s->failRead ? kResultFalse : kResultOk;
+}
+
+tresult write(IBStream* stream, void* buffer, int32_t numBytes, int32_t* numBytesWritten)
+{
+    MemoryStream* s = self(stream);
+    ++s->writes;
+    int32_t count = 0;
+    if (!s->failWrite && numBytes > 0 && s->position >= 0) {
+        count = std::min(numBytes, s->maxWriteChunk);
+        const size_t end = static_cast<size_t>(s->position) + static_cast<size_t>(count);
+        if (s->bytes.size() < end)
+            s->bytes.resize(end);
+        std::memcpy(s->bytes.data() + s->position, buffer, static_cast<size_t>(count));
+        s->position += count;
+    }
+    if (numBytesWritten)
+        *numBytesWritten = count;
+    return s->failWrite ? kResultFalse : kResultOk;
+}
+
+tresult seek(IBStream* stream, int64_t pos, int32_t mode, int64_t* result)
+{
+    MemoryStream* s = self(stream);
+    if (s->failSeek)
+        return kResultFalse;
+    int64_t base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? s->position : endOf(s);
+    if (mode < kIBSeekSet || mode > kIBSeekEnd || base + pos < 0)
+        return kInvalidArgument;
+    s->position = base + pos;
+    if (result)
+        *result = s->position;
+    return kResultOk;
+}
+
+tresult tell(IBStream* stream, int64_t* pos)
+{
+    MemoryStream* s = self(stream);
+    if (s->failTell)
+        return kResultFalse;
+    *pos = s->position;
+    return kResultOk;
+}
+
+const IBStreamVtbl memoryStreamVtbl = {queryInterface, addRef, release, read, write, seek, tell};
+
+}  // namespace
+
+MemoryStream::MemoryStream() : IBStream{&memoryStreamVtbl} {}
+MemoryStream::MemoryStream(std::vector<uint8_t> data) : IBStream{&memoryStreamVtbl}, bytes(std::move(data)) {}
+
+}  // namespace host

@@ -1,0 +1,160 @@
+// Module entry and exit as a Linux host calls them: counting, and the bundle
+// directories derived from where the module file really lies.
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/bundle.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A private copy of a file in a fresh folder tree, so that each test loads its
+// own instance of the library with its own module-wide variables.
+class ScratchDir {
+public:
+    ScratchDir()
+    {
+        char name[] = "/tmp/shelvix-entry-XXXXXX";
+        root_ = mkdtemp(name);
+    }
+    ~ScratchDir() { fs::remove_all(root_); }
+    const fs::path& root() const { return root_; }
+
+private:
+    fs::path root_;
+};
+
+std::string moduleFile()
+{
+    return host::moduleFileIn(test::bundlePath());
+}
+
+fs::path copyInto(const fs::path& from, const fs::path& to)
+{
+    fs::create_directories(to.parent_path());
+    fs::copy_file(from, to);
+    return to;
+}
+
+TEST(ModuleEntry, CountsEntriesAndTheLastExitAnswersFalse)
+{
+    ScratchDir dir;
+    const fs::path bundle = dir.root() / "shelvix.vst3";
+    copyInto(moduleFile(), host::moduleFileIn(bundle.string()));
+    std::string error;
+    auto module = host::Module::open(bundle.string(), &error);
+    ASSERT_TRUE(module) << error;
+    EXPECT_TRUE(module->entry());
+    EXPECT_TRUE(module->entry());
+    EXPECT_TRUE(module->exit());
+    EXPECT_FALSE(module->exit());
+    // Entry, exit, entry again: the second first entry starts anew.
+    EXPECT_TRUE(module->entry());
+    EXPECT_FALSE(module->exit());
+}
+
+TEST(ModuleEntry, FactoryIsAvailableBeforeAnyEntry)
+{
+    ScratchDir dir;
+    const fs::path bundle = dir.root() / "shelvix.vst3";
+    copyInto(moduleFile(), host::moduleFileIn(bundle.string()));
+    std::string error;
+    auto module = host::Module::open(bundle.string(), &error);
+    ASSERT_TRUE(module) << error;
+    IPluginFactory3* before = module->factory();
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->lpVtbl->countClasses(before), 2);
+    ASSERT_TRUE(module->entry());
+    EXPECT_EQ(module->factory(), before);
+    module->exit();
+    EXPECT_EQ(module->factory(), before);
+}
+
+// The directory probe: the module's entry code in a library of its own.
+struct Probe {
+    void* handle;
+    bool (*entry)();
+    bool (*exit)();
+    const char* (*bindir)();
+    const char* (*datadir)();
+    int (*refs)();
+
+    explicit Probe(const fs::path& file)
+    {
+        handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        EXPECT_NE(handle, nullptr) << dlerror();
+        entry = reinterpret_cast<bool (*)()>(dlsym(handle, "probeEntry"));
+        exit = reinterpret_cast<bool (*)()>(dlsym(handle, "probeExit"));
+        bindir = reinterpret_cast<const char* (*)()>(dlsym(handle, "probeBindir"));
+        datadir = reinterpret_cast<const char* (*)()>(dlsym(handle, "probeDatadir"));
+        refs = reinterpret_cast<int (*)()>(dlsym(handle, "probeRefs"));
+    }
+    ~Probe() { dlclose(handle); }
+};
+
+fs::path canonicalRoot(const ScratchDir& dir)
+{
+    return fs::canonical(dir.root());
+}
+
+TEST(ModuleDirectories, FromTheModuleFileInsideTheBundle)
+{
+    ScratchDir dir;
+    const fs::path file = copyInto(SHELVIX_DIRS_PROBE, dir.root() / "p" / "shelvix.vst3" / "Contents" /
+                                                           "x86_64-linux" / "shelvix.so");
+    Probe probe(file);
+    ASSERT_TRUE(probe.entry());
+    const fs::path contents = canonicalRoot(dir) / "p" / "shelvix.vst3" / "Contents";
+    EXPECT_EQ(std::string(probe.bindir()), (contents / "x86_64-linux").string());
+    EXPECT_EQ(std::string(probe.datadir()), (contents / "Resources").string());
+    // A second entry only counts; the last exit frees both strings.
+    ASSERT_TRUE(probe.entry());
+    EXPECT_EQ(probe.refs(), 2);
+    EXPECT_TRUE(probe.exit());
+    EXPECT_NE(probe.bindir(), nullptr);
+    EXPECT_FALSE(probe.exit());
+    EXPECT_EQ(probe.bindir(), nullptr);
+    EXPECT_EQ(probe.datadir(), nullptr);
+    EXPECT_EQ(probe.refs(), 0);
+}
+
+TEST(ModuleDirectories, ThroughASymbolicLinkAreThoseOfTheTarget)
+{
+    ScratchDir dir;
+    const fs::path real = copyInto(SHELVIX_DIRS_PROBE, dir.root() / "real" / "shelvix.vst3" / "Contents" /
+                                                           "x86_64-linux" / "shelvix.so");
+    const fs::path link = dir.root() / "elsewhere" / "shelvix.vst3" / "Contents" / "x86_64-linux" / "shelvix.so";
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(real, link);
+    Probe probe(link);
+    ASSERT_TRUE(probe.entry());
+    const fs::path contents = canonicalRoot(dir) / "real" / "shelvix.vst3" / "Contents";
+    EXPECT_EQ(std::string(probe.bindir()), (contents / "x86_64-linux").string());
+    EXPECT_EQ(std::string(probe.datadir()), (contents / "Resources").string());
+    EXPECT_FALSE(probe.exit());
+}
+
+// A module file with only one separator in its path cannot lie in a bundle:
+// the entry fails and keeps nothing.
+TEST(ModuleDirectories, APathWithoutTwoSeparatorsFailsCleanly)
+{
+    const fs::path file = "/shelvix-entry-probe.so";
+    std::error_code error;
+    fs::copy_file(SHELVIX_DIRS_PROBE, file, fs::copy_options::overwrite_existing, error);
+    if (error)
+        GTEST_SKIP() << "cannot write " << file << ": " << error.message();
+    {
+        Probe probe(file);
+        EXPECT_FALSE(probe.entry());
+        EXPECT_EQ(probe.refs(), 0);
+        EXPECT_EQ(probe.bindir(), nullptr);
+        EXPECT_EQ(probe.datadir(), nullptr);
+    }
+    fs::remove(file);
+}
+
+}  // namespace
