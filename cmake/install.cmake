@@ -1,10 +1,14 @@
-# `cmake --install` puts the bundle into ~/.vst3 unless a prefix is given;
-# CPack packs the bundle as .tar.gz and .zip.
-if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT AND NOT WIN32)
-  set(CMAKE_INSTALL_PREFIX "$ENV{HOME}/.vst3" CACHE PATH "Where the bundle is installed" FORCE)
+# `cmake --install` puts the bundle where the platform's hosts look for it.
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+  if(APPLE)
+    set(CMAKE_INSTALL_PREFIX "$ENV{HOME}/Library/Audio/Plug-Ins/VST3" CACHE PATH "Where the bundle is installed" FORCE)
+  elseif(NOT WIN32)
+    set(CMAKE_INSTALL_PREFIX "$ENV{HOME}/.vst3" CACHE PATH "Where the bundle is installed" FORCE)
+  endif()
 endif()
 install(DIRECTORY ${SHELVIX_BUNDLE_DIR} DESTINATION . USE_SOURCE_PERMISSIONS COMPONENT bundle)
 
+# CPack packs the bundle as .tar.gz and .zip.
 set(CPACK_PACKAGE_NAME shelvix)
 set(CPACK_PACKAGE_VENDOR Velkaran)
 set(CPACK_GENERATOR TGZ ZIP)
