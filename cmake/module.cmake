@@ -28,8 +28,8 @@ else()
   list(APPEND SHELVIX_MODULE_SOURCES vst3/module_posix.cpp vst3/module_exports_linux.cpp)
 endif()
 
-# Everything but the platform's export file, for tests that link the module's
-# code directly (to read the module-wide directories, for example).
+# The module's code as objects, so that the platform's bundle and any test or
+# fuzzer that wants the code linked in are built from the same compilation.
 add_library(shelvix_module_objects OBJECT ${SHELVIX_MODULE_SOURCES})
 target_link_libraries(shelvix_module_objects PUBLIC shelvix_metadata shelvix_dsp shelvix_module_flags)
 set_target_properties(shelvix_module_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -1,0 +1,102 @@
+// An edit controller created through the bundle's factory, as a host makes
+// one, and the few helpers its tests share.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/host_objects.h"
+#include "host/memory_stream.h"
+#include "host/text.h"
+#include "tests/support/bundle.h"
+
+namespace ctl {
+
+// The IDs as a host sees them (deliberately not taken from the module's tables).
+inline constexpr ParamID cutoff = 0x6a566fcd;
+inline constexpr ParamID gain = 0x686af6ff;
+inline constexpr double cutoffDefault = 0.5663233347786729;
+
+// Doubles compared bit for bit: tells -0 from 0 and accepts a NaN for a NaN.
+inline bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b);
+}
+
+// The two little-endian floats of the processor's state, given by their bits
+// (a NaN payload stays as it is), and anything after them.
+inline std::vector<uint8_t> stateBytesOfBits(uint32_t cutoffBits, uint32_t gainBits, std::vector<uint8_t> tail = {})
+{
+    std::vector<uint8_t> bytes;
+    for (uint32_t bits : {cutoffBits, gainBits})
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<uint8_t>(bits >> shift));
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+}
+
+inline std::vector<uint8_t> stateBytes(float cutoffHz, float gainDb, std::vector<uint8_t> tail = {})
+{
+    return stateBytesOfBits(test::floatBits(cutoffHz), test::floatBits(gainDb), std::move(tail));
+}
+
+class ControllerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        c = test::create<IEditController>(test::controllerCid(), Steinberg_Vst_IEditController_iid);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->lpVtbl->initialize(c, &context), kResultOk);
+    }
+    void TearDown() override
+    {
+        if (!c)
+            return;
+        c->lpVtbl->terminate(c);
+        EXPECT_EQ(c->lpVtbl->release(c), 0u);
+        EXPECT_EQ(context.queries, 0) << "the controller never calls its context";
+    }
+
+    double normalized(ParamID id) { return c->lpVtbl->getParamNormalized(c, id); }
+    double toPlain(ParamID id, double value) { return c->lpVtbl->normalizedParamToPlain(c, id, value); }
+    double toNormalized(ParamID id, double plain) { return c->lpVtbl->plainParamToNormalized(c, id, plain); }
+    tresult set(ParamID id, double value) { return c->lpVtbl->setParamNormalized(c, id, value); }
+
+    // Puts both parameters off their defaults, so that "unchanged" is visible.
+    void moveOffDefaults()
+    {
+        ASSERT_EQ(set(cutoff, 0.25), kResultOk);
+        ASSERT_EQ(set(gain, 0.75), kResultOk);
+        before[0] = normalized(cutoff);
+        before[1] = normalized(gain);
+    }
+    void expectUnchanged()
+    {
+        EXPECT_TRUE(sameBits(normalized(cutoff), before[0]));
+        EXPECT_TRUE(sameBits(normalized(gain), before[1]));
+    }
+
+    std::string show(ParamID id, double value)
+    {
+        String128 text;
+        EXPECT_EQ(c->lpVtbl->getParamStringByValue(c, id, value, text), kResultOk);
+        return host::toUtf8(text);
+    }
+    double read(ParamID id, const std::string& text)
+    {
+        std::u16string units(text.begin(), text.end());
+        double value = -12345;
+        EXPECT_EQ(c->lpVtbl->getParamValueByString(c, id, units.data(), &value), kResultOk);
+        return value;
+    }
+
+    host::HostContext context;
+    IEditController* c = nullptr;
+    double before[2] = {};
+};
+
+}  // namespace ctl
