@@ -1,0 +1,127 @@
+// `render --automate`: points land on their exact samples (the processor only
+// applies changes at the start of a block, so the tool must cut blocks
+// there), and ramps step as documented.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sndfile.h>
+
+#include "metadata/parameters.h"
+#include "tests/support/bundle.h"
+#include "tests/tools/audio_samples.h"
+#include "tests/tools/reference_shelf.h"
+#include "tests/tools/tool_run.h"
+
+namespace {
+
+using tooltest::runTool;
+
+// A change for the reference: at `sample`, engine parameter `index` becomes `value`.
+struct Change {
+    size_t sample;
+    size_t index;
+    float value;
+};
+
+std::vector<float> referenceWithChanges(tooltest::ReferenceShelf& shelf, const std::vector<float>& in,
+                                        const std::vector<Change>& changes)
+{
+    std::vector<float> out(in.size());
+    size_t position = 0;
+    for (size_t i = 0; i <= changes.size(); ++i) {
+        const size_t end = i < changes.size() ? changes[i].sample : in.size();
+        shelf.process(in.data() + position, out.data() + position, end - position);
+        position = end;
+        if (i < changes.size())
+            shelf.set(changes[i].index, changes[i].value);
+    }
+    return out;
+}
+
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+long firstDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return static_cast<long>(std::min(a.size(), b.size()));
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!sameBits(a[i], b[i]))
+            return static_cast<long>(i);
+    return -1;
+}
+
+class Automation : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        input = tooltest::noise(static_cast<size_t>(rate / 2), 0.5f, 5);
+        tooltest::writeAudio(folder / "in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, rate, 1, input);
+    }
+    std::vector<float> render(std::vector<std::string> options)
+    {
+        std::vector<std::string> arguments = {"render", tooltest::bundle(), folder / "in.wav", folder / "out.wav"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const tooltest::ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return tooltest::readAudio(folder / "out.wav").samples;
+    }
+    float gain(double plain) { return tooltest::pluginPlain(*instance, dataGainParamId, plain, -20, 20); }
+    float cutoff(double plain) { return tooltest::pluginPlain(*instance, dataCutoffParamId, plain, 20, 20000); }
+
+    static constexpr int rate = 44100;
+    tooltest::ScratchFolder folder;
+    std::vector<float> input;
+    std::unique_ptr<host::PluginInstance> instance = test::instance();
+};
+
+TEST_F(Automation, AJumpGivenInSecondsLandsOnItsSample)
+{
+    // 0.25 s at 44100 Hz is sample 11025, inside a block of 700.
+    const std::vector<float> out = render({"--automate", "Gain=0s:0,0.25s:0,0.25s:12", "--block", "700"});
+    tooltest::ReferenceShelf shelf(rate, 1000, 0);
+    EXPECT_EQ(firstDifference(out, referenceWithChanges(shelf, input, {{11025, kEngineParamGain, gain(12)}})), -1);
+    // At 0 dB the shelf is transparent, so the jump shows exactly where it lands.
+    for (size_t i = 0; i < 11025; ++i)
+        ASSERT_TRUE(sameBits(out[i], input[i])) << "sample " << i << " changed before the point";
+    EXPECT_FALSE(sameBits(out[11025], input[11025]));
+}
+
+TEST_F(Automation, PointsOfTwoParametersGivenInSamplesAndMillisecondsLandOnTheirSamples)
+{
+    const std::vector<float> out = render({"--automate", "Cutoff=0:3000,3001:3000,3001:200", "--automate",
+                                           "Gain=0ms:6,250ms:6,250ms:-6,250ms:-3", "--block", "512"});
+    tooltest::ReferenceShelf shelf(rate, cutoff(3000), gain(6));
+    const std::vector<float> expected = referenceWithChanges(
+        shelf, input, {{3001, kEngineParamCutoff, cutoff(200)}, {11025, kEngineParamGain, gain(-3)}});
+    EXPECT_EQ(firstDifference(out, expected), -1);
+}
+
+TEST_F(Automation, ARampStepsEveryRampStepSamplesFromItsFirstPoint)
+{
+    // From 0 dB at sample 1000 to 12 dB at sample 5800, linear in normalized
+    // value, one step every 100 samples counted from sample 1000; block 256.
+    const std::vector<float> out =
+        render({"--set", "Cutoff=400", "--automate", "Gain=1000:0,5800:12", "--ramp-step", "100", "--block", "256"});
+    const double from = instance->plainToNormalized(dataGainParamId, 0);
+    const double to = instance->plainToNormalized(dataGainParamId, 12);
+    std::vector<Change> changes;
+    for (size_t step = 1000; step <= 5800; step += 100) {
+        const double normalized = step == 5800 ? to : from + (to - from) * static_cast<double>(step - 1000) / 4800;
+        changes.push_back(
+            {step, kEngineParamGain, tooltest::pluginPlainOfNormalized(*instance, dataGainParamId, normalized, -20, 20)});
+    }
+    tooltest::ReferenceShelf shelf(rate, cutoff(400), gain(0));
+    EXPECT_EQ(firstDifference(out, referenceWithChanges(shelf, input, changes)), -1);
+}
+
+TEST_F(Automation, TheFirstPointHoldsFromTheStartWithoutAGlide)
+{
+    const std::vector<float> out = render({"--automate", "Gain=2000:9,4000:9"});
+    tooltest::ReferenceShelf shelf(rate, 1000, gain(9));
+    EXPECT_EQ(firstDifference(out, shelf.process(input)), -1);
+}
+
+}  // namespace

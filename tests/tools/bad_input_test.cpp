@@ -1,0 +1,141 @@
+// Bad input: one line saying what is wrong, a non-zero exit, and no file
+// left behind (not the output, not a temporary one, not a truncated old one).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sndfile.h>
+
+#include "tests/tools/audio_samples.h"
+#include "tests/tools/tool_run.h"
+
+namespace {
+
+using tooltest::runTool;
+
+struct BadInput {
+    const char* name;
+    std::vector<std::string> arguments;  // "@" is replaced by the scratch folder, "%" by the bundle
+    std::vector<std::string> saying;     // parts of the message
+    int exitCode;
+};
+
+void PrintTo(const BadInput& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+class BadInputs : public testing::TestWithParam<BadInput> {
+protected:
+    void SetUp() override
+    {
+        const std::vector<float> mono = tooltest::noise(4800, 0.5f, 1);
+        tooltest::writeAudio(folder / "mono.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, mono);
+        const std::vector<float> stereo = tooltest::noise(9600, 0.5f, 2);
+        tooltest::writeAudio(folder / "stereo.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, stereo);
+        writeText(folder / "notes.txt", "not audio at all\n");
+        writeText(folder / "old.wav", "the previous file");
+        std::filesystem::create_directories(folder.path() / "junk.vst3/Contents/x86_64-linux");
+        writeText(folder / "junk.vst3/Contents/x86_64-linux/junk.so", "\x7f" "ELF but not really");
+        std::filesystem::create_directories(folder.path() / "hollow.vst3/Contents");
+        std::filesystem::create_directories(folder.path() / "taken.png");
+    }
+    std::vector<std::string> arguments() const
+    {
+        std::vector<std::string> list;
+        for (std::string a : GetParam().arguments) {
+            for (size_t at; (at = a.find('@')) != std::string::npos;)
+                a.replace(at, 1, folder.path().string());
+            if (a == "%")
+                a = tooltest::bundle();
+            list.push_back(a);
+        }
+        return list;
+    }
+    tooltest::ScratchFolder folder;
+};
+
+TEST_P(BadInputs, FailWithOneLineAndLeaveNoFile)
+{
+    const std::vector<std::string> before = folder.names();
+    const tooltest::ToolRun run = runTool(arguments());
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
+    EXPECT_TRUE(run.err.starts_with("shelvix-host: error: ")) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    for (const std::string& part : GetParam().saying)
+        EXPECT_NE(run.err.find(part), std::string::npos) << "'" << part << "' missing from: " << run.err;
+    EXPECT_EQ(folder.names(), before);
+    EXPECT_EQ(readText(folder / "old.wav"), "the previous file");
+}
+
+const std::string noModule = "it has no module file Contents/x86_64-linux/hollow.so";
+
+INSTANTIATE_TEST_SUITE_P(
+    Render, BadInputs,
+    testing::Values(
+        BadInput{"MissingBundle", {"render", "@/absent.vst3", "@/mono.wav", "@/out.wav"}, {"no bundle at"}, 1},
+        BadInput{"BundleThatIsAFile", {"render", "@/notes.txt", "@/mono.wav", "@/out.wav"}, {"is not a bundle"}, 1},
+        BadInput{"BundleWithoutModule", {"render", "@/hollow.vst3", "@/mono.wav", "@/out.wav"}, {noModule}, 1},
+        BadInput{"BundleWithBrokenModule", {"render", "@/junk.vst3", "@/mono.wav", "@/old.wav"}, {"broken bundle"}, 1},
+        BadInput{"InputNotAudio", {"render", "%", "@/notes.txt", "@/out.wav"}, {"notes.txt is not an audio file"}, 1},
+        BadInput{"InputMissing", {"render", "%", "@/absent.wav", "@/out.wav"}, {"no file", "absent.wav"}, 1},
+        BadInput{"StereoInput",
+                 {"render", "%", "@/stereo.wav", "@/out.wav"},
+                 {"2 channels", "the plug-in is mono", "--channel N"},
+                 2},
+        BadInput{"ChannelBeyondTheFile", {"render", "%", "@/stereo.wav", "@/out.wav", "--channel", "3"}, {"2 channels"}, 2},
+        BadInput{"UnknownParameter",
+                 {"render", "%", "@/mono.wav", "@/old.wav", "--set", "Resonance=3"},
+                 {"unknown parameter 'Resonance'", "Cutoff, Gain"},
+                 2},
+        BadInput{"CutoffAboveRange",
+                 {"render", "%", "@/mono.wav", "@/out.wav", "--set", "Cutoff=20001"},
+                 {"Cutoff=20001 is outside the range", "20 to 20000 Hz"},
+                 2},
+        BadInput{"GainBelowRange",
+                 {"render", "%", "@/mono.wav", "@/out.wav", "--set", "Gain=-20.5"},
+                 {"outside the range of Gain: -20 to 20 dB"},
+                 2},
+        BadInput{"ValueNotANumber", {"render", "%", "@/mono.wav", "@/out.wav", "--set", "Gain=loud"}, {"not a number"}, 2},
+        BadInput{"AutomationPointOutOfRange",
+                 {"render", "%", "@/mono.wav", "@/out.wav", "--automate", "Gain=0s:0,1s:30"},
+                 {"-20 to 20 dB"},
+                 2},
+        BadInput{"AutomationBadTime", {"render", "%", "@/mono.wav", "@/out.wav", "--automate", "Gain=soon:3"}, {"not a time"}, 2},
+        BadInput{"OutputInMissingFolder",
+                 {"render", "%", "@/mono.wav", "@/absent/out.wav"},
+                 {"cannot write", "No such file or directory"},
+                 1},
+        BadInput{"OutputUnderAFile", {"render", "%", "@/mono.wav", "@/notes.txt/out.wav"}, {"cannot write"}, 1},
+        BadInput{"OutputIsAFolder", {"render", "%", "@/mono.wav", "@"}, {"is a directory"}, 1}),
+    [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    OtherCommands, BadInputs,
+    testing::Values(
+        BadInput{"ResponseOutputUnwritable", {"response", "%", "-o", "@/absent/r.svg"}, {"cannot write"}, 1},
+        BadInput{"ResponsePngUnwritable",
+                 {"response", "%", "-o", "@/taken.svg", "--csv", "--png"},
+                 {"cannot write", "taken.png: it is a directory"},
+                 1},
+        BadInput{"ResponseUnknownParameter", {"response", "%", "--set", "Q=1", "-o", "@/r.svg"}, {"unknown parameter"}, 2},
+        BadInput{"ResponseAboveNyquist", {"response", "%", "--at", "30000", "-o", "@/r.svg"}, {"24000 Hz"}, 2},
+        BadInput{"InfoBrokenBundle", {"info", "@/junk.vst3"}, {"broken bundle"}, 1},
+        BadInput{"ModuleInfoMissingBundle", {"moduleinfo", "@/absent.vst3", "-o", "@/m.json"}, {"no bundle at"}, 1},
+        BadInput{"ModuleInfoOutputUnwritable", {"moduleinfo", "%", "-o", "@/absent/m.json"}, {"cannot write"}, 1},
+        BadInput{"GenerateUnknownType", {"generate", "noise", "@/x.mp9"}, {"cannot tell the format"}, 2},
+        BadInput{"UnknownCommand", {"transmogrify", "%"}, {"unknown command 'transmogrify'"}, 2},
+        BadInput{"MissingArgument", {"render", "%", "@/mono.wav"}, {"OUT is required"}, 2}),
+    [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include "tools/shelvix-host/command_line.h"
+
+#include <functional>
+
+#include <CLI/CLI.hpp>
+
+#include "tools/shelvix-host/text_list.h"
+#include "tools/shelvix-host/tool_error.h"
+
+#ifndef SHELVIX_HOST_VERSION
+#define SHELVIX_HOST_VERSION "unknown"
+#endif
+
+namespace shelvix_host {
+namespace {
+
+void addBundle(CLI::App* command, std::string& bundle)
+{
+    command->add_option("BUNDLE", bundle, "The plug-in bundle folder, e.g. build/release/shelvix.vst3")->required();
+}
+
+void addSettings(CLI::App* command, std::vector<std::string>& settings, const std::string& help)
+{
+    // One value per --set, so that positionals after it stay positionals.
+    command->add_option("--set", settings, help)->type_name("NAME=VALUE")->allow_extra_args(false);
+}
+
+const char* const kSetHelp =
+    "Parameter value by name and plain value, as a generic editor shows it (repeatable), e.g. --set Cutoff=500";
+
+CLI::App* addDemo(CLI::App& app, DemoOptions& o)
+{
+    CLI::App* command = app.add_subcommand(
+        "demo", "The main job in one go: generate a test signal, render it through the plug-in, draw the response");
+    addBundle(command, o.bundle);
+    command->add_option("--out", o.folder, "Folder for the files (default: demo/ beside the bundle)");
+    command->add_option("--signal", o.signal, "sweep or noise")
+        ->check(CLI::IsMember({"sweep", "noise"}))
+        ->capture_default_str();
+    addSettings(command, o.settings, "Parameter value (default: --set Cutoff=500 --set Gain=6)");
+    return command;
+}
+
+CLI::App* addInfo(CLI::App& app, InfoOptions& o)
+{
+    CLI::App* command = app.add_subcommand("info", "Describe the module: factory, classes, buses, parameters");
+    addBundle(command, o.bundle);
+    command->add_flag("--json", o.json, "As JSON");
+    return command;
+}
+
+CLI::App* addRender(CLI::App& app, RenderOptions& o)
+{
+    CLI::App* command =
+        app.add_subcommand("render", "Filter a mono audio file through the plug-in, writing the same format");
+    addBundle(command, o.bundle);
+    command->add_option("IN", o.input, "Audio file to read (anything libsndfile reads)")->required();
+    command->add_option("OUT", o.output, "Audio file to write, in the input's format")->required();
+    addSettings(command, o.settings, kSetHelp);
+    command
+        ->add_option("--automate", o.automations,
+                     "Automation points of a parameter (repeatable): NAME=TIME:VALUE,... with TIME as 2s, 1500ms or "
+                     "a sample index; straight lines between points, a jump where two share a time")
+        ->type_name("NAME=POINTS")
+        ->allow_extra_args(false);
+    command->add_option("--block", o.block, "Largest block per process call")
+        ->check(CLI::Range(1, 1 << 20))
+        ->capture_default_str();
+    command->add_option("--ramp-step", o.rampStep, "Samples per step along an automation ramp")
+        ->check(CLI::Range(int64_t{1}, int64_t{1} << 30))
+        ->capture_default_str();
+    command->add_option("--channel", o.channel, "Channel of a multichannel input to filter (from 1)")
+        ->check(CLI::PositiveNumber);
+    command->add_flag("-q,--quiet", o.quiet, "Print nothing when all is well");
+    return command;
+}
+
+CLI::App* addResponse(CLI::App& app, ResponseOptions& o)
+{
+    CLI::App* command = app.add_subcommand(
+        "response", "Measure the magnitude and phase from the impulse response, beside the analog shelf");
+    addBundle(command, o.bundle);
+    addSettings(command, o.settings, kSetHelp);
+    command->add_option("--rate", o.rate, "Sample rate (Hz)")
+        ->check(CLI::Range(1000.0, 1536000.0))
+        ->capture_default_str();
+    command->add_option("-o,--output", o.output, "The SVG picture to write")->capture_default_str();
+    command->add_flag("--csv", o.csv, "Also write the curves as CSV beside it (.csv)");
+    command->add_flag("--png", o.png, "Also write a PNG beside it (.png, with rsvg-convert)");
+    command->add_option("--at", o.at, "Frequencies (Hz) whose gain and phase to print")
+        ->delimiter(',')
+        ->allow_extra_args(false)
+        ->capture_default_str();
+    command->add_option("--points", o.points, "Frequencies on the curves")
+        ->check(CLI::Range(2, 100000))
+        ->capture_default_str();
+    return command;
+}
+
+CLI::App* addModuleInfo(CLI::App& app, ModuleInfoOptions& o)
+{
+    CLI::App* command =
+        app.add_subcommand("moduleinfo", "Write the module's moduleinfo.json, as the loaded factory describes it");
+    addBundle(command, o.bundle);
+    command->add_option("-o,--output", o.output, "File to write (default: standard output)");
+    return command;
+}
+
+CLI::App* addGenerate(CLI::App& app, GenerateOptions& o)
+{
+    CLI::App* command = app.add_subcommand("generate", "Write a mono test signal: a sine sweep or noise");
+    command->add_option("KIND", o.kind, "sweep (20 Hz to 20 kHz) or noise (white)")
+        ->required()
+        ->check(CLI::IsMember({"sweep", "noise"}));
+    command->add_option("OUT", o.output, "File to write: .wav, .flac, .aiff, .caf or .ogg")->required();
+    command->add_option("--rate", o.rate, "Sample rate (Hz)")
+        ->check(CLI::Range(1000.0, 1536000.0))
+        ->capture_default_str();
+    command->add_option("--seconds", o.seconds, "Length")->check(CLI::Range(0.0, 3600.0))->capture_default_str();
+    command->add_option("--level", o.level, "Peak level (dBFS)")
+        ->check(CLI::Range(-120.0, 0.0))
+        ->capture_default_str();
+    command->add_option("--sample-format", o.sampleFormat, "float, pcm16 or pcm24 (default by file type)");
+    command->add_option("--seed", o.seed, "Noise seed")->capture_default_str();
+    return command;
+}
+
+}  // namespace
+
+std::optional<Command> parseCommandLine(int argc, char** argv)
+{
+    CLI::App app("An offline host for the Shelvix VST 3 plug-in: loads the bundle through its binary interface.",
+                 "shelvix-host");
+    app.set_version_flag("--version", SHELVIX_HOST_VERSION);
+    app.require_subcommand(1);
+
+    DemoOptions demo;
+    InfoOptions info;
+    RenderOptions render;
+    ResponseOptions response;
+    ModuleInfoOptions moduleInfo;
+    GenerateOptions generate;
+    const std::pair<CLI::App*, std::function<Command()>> commands[] = {
+        {addDemo(app, demo), [&] { return demo; }},
+        {addInfo(app, info), [&] { return info; }},
+        {addRender(app, render), [&] { return render; }},
+        {addResponse(app, response), [&] { return response; }},
+        {addModuleInfo(app, moduleInfo), [&] { return moduleInfo; }},
+        {addGenerate(app, generate), [&] { return generate; }},
+    };
+
+    if (argc > 1 && argv[1][0] != '-') {
+        std::string names;
+        bool known = false;
+        for (const auto& [command, result] : commands) {
+            known = known || command->get_name() == argv[1];
+            appendItem(names, command->get_name());
+        }
+        if (!known)
+            throw UsageError(std::string("unknown command '") + argv[1] + "': use " + names +
+                             " (see shelvix-host --help)");
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) {  // --help, --version
+        app.exit(e);
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        std::string where;
+        for (const CLI::App* command : app.get_subcommands())
+            where = " " + command->get_name();
+        throw UsageError(std::string(e.what()) + " (see shelvix-host" + where + " --help)");
+    }
+    for (const auto& [command, result] : commands)
+        if (command->parsed())
+            return result();
+    return std::nullopt;
+}
+
+}  // namespace shelvix_host

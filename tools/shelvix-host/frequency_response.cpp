@@ -1,0 +1,73 @@
+#include "tools/shelvix-host/frequency_response.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace shelvix_host {
+
+std::vector<float> measureImpulseResponse(Renderer& renderer, double sampleRate)
+{
+    constexpr int64_t block = 4096;
+    const int64_t minimum = static_cast<int64_t>(sampleRate * 0.05);
+    const int64_t maximum = static_cast<int64_t>(sampleRate * 20);
+    std::vector<float> impulse;
+    std::vector<float> in(block, 0.0f);
+    in[0] = 1.0f;
+    float peak = 0;
+    while (static_cast<int64_t>(impulse.size()) < maximum) {
+        std::vector<float> out(block);
+        renderer.process(in.data(), out.data(), block);
+        in[0] = 0.0f;
+        float blockPeak = 0;
+        for (float h : out)
+            blockPeak = std::max(blockPeak, std::fabs(h));
+        peak = std::max(peak, blockPeak);
+        impulse.insert(impulse.end(), out.begin(), out.end());
+        if (static_cast<int64_t>(impulse.size()) >= minimum && blockPeak <= 1e-10f * peak)
+            break;
+    }
+    return impulse;
+}
+
+std::complex<double> responseAt(const std::vector<float>& impulse, double frequency, double sampleRate)
+{
+    const double omega = 2 * std::numbers::pi * frequency / sampleRate;
+    const std::complex<double> rotation = std::polar(1.0, -omega);
+    std::complex<double> phasor = 1, sum = 0;
+    for (size_t n = 0; n < impulse.size(); ++n) {
+        if (n % 1024 == 0)  // against the drift of repeated rotation
+            phasor = std::polar(1.0, -omega * static_cast<double>(n));
+        sum += static_cast<double>(impulse[n]) * phasor;
+        phasor *= rotation;
+    }
+    return sum;
+}
+
+std::complex<double> analogShelf(double frequency, double cutoff, double gainDb)
+{
+    const std::complex<double> s(0, 2 * std::numbers::pi * frequency);
+    const double wc = 2 * std::numbers::pi * cutoff;
+    const double root = std::sqrt(std::pow(10.0, gainDb / 20));
+    return (s + root * wc) / (s + wc / root);
+}
+
+std::vector<double> logFrequencies(double low, double high, int count)
+{
+    std::vector<double> frequencies;
+    for (int i = 0; i < count; ++i)
+        frequencies.push_back(low * std::pow(high / low, count > 1 ? static_cast<double>(i) / (count - 1) : 0.0));
+    return frequencies;
+}
+
+double decibels(std::complex<double> response)
+{
+    return 20 * std::log10(std::abs(response));
+}
+
+double degrees(std::complex<double> response)
+{
+    return std::arg(response) * 180 / std::numbers::pi;
+}
+
+}  // namespace shelvix_host

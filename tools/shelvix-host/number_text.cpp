@@ -1,0 +1,36 @@
+#include "tools/shelvix-host/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace shelvix_host {
+
+std::optional<double> parseNumber(std::string_view text)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty() || text.front() == '+' || text.front() == ' ')
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::string formatNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+std::string formatFixed(double value, int decimals, bool plusSign)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, plusSign ? "%+.*f" : "%.*f", decimals, value);
+    return text;
+}
+
+}  // namespace shelvix_host

@@ -1,0 +1,19 @@
+// Numbers in arguments and messages, independent of the locale.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace shelvix_host {
+
+// The whole text as a finite number ("500", "-3.5", "+6", "1e3"); nothing else.
+std::optional<double> parseNumber(std::string_view text);
+
+// The shortest plain form, up to 10 significant digits: 20, 19999.99, 0.25.
+std::string formatNumber(double value);
+
+// Fixed decimals, with a sign for the positive ones when asked: "+5.97".
+std::string formatFixed(double value, int decimals, bool plusSign = false);
+
+}  // namespace shelvix_host

@@ -1,0 +1,44 @@
+// Drives an activated processor over a stream of samples as a host does: the
+// fixed parameter values applied before the first sample without a glide,
+// and automation points landing on their exact samples. The processor applies
+// a queue point before a block only at sample offset 0, so the stream is cut
+// into blocks at every point (and at most maxBlock samples long).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/plugin_instance.h"
+#include "tools/shelvix-host/automation.h"
+#include "tools/shelvix-host/parameters.h"
+
+namespace shelvix_host {
+
+struct RenderSettings {
+    double sampleRate = 48000;
+    int32_t maxBlock = 512;
+    std::vector<ParameterValue> fixed;   // held for the whole render
+    std::vector<AutomationLane> lanes;   // other parameters, moving
+};
+
+class Renderer {
+public:
+    // setupProcessing with the rate and block size, then the values at
+    // sample 0 handed over in a block of no samples and the processor
+    // activated again, so that it starts from them; throws ToolError.
+    Renderer(host::PluginInstance& instance, RenderSettings settings);
+
+    // The next `count` samples of the stream; `out` may be `in`.
+    void process(const float* in, float* out, int64_t count);
+    int64_t position() const { return position_; }
+
+private:
+    void processBlock(const float* in, float* out, int32_t count);
+
+    host::PluginInstance& instance_;
+    RenderSettings settings_;
+    std::vector<double> sent_;  // per lane: the value last handed to the processor
+    int64_t position_ = 0;
+};
+
+}  // namespace shelvix_host
