@@ -13,20 +13,27 @@ struct DenormalMode {
     uint32_t denormalsAreZero;   // MXCSR bit 6
 };
 
+// Both bits go in one write, and none when they already hold: each write of
+// MXCSR stalls the pipeline, a cost per call that shows at small blocks. No
+// arithmetic runs between the bits, so the effect is that of setting them
+// one after the other.
 inline DenormalMode denormalModeEnter()
 {
     constexpr uint32_t ftz = 0x8000, daz = 0x40;
-    DenormalMode previous{_mm_getcsr() & ftz, _mm_getcsr() & daz};
-    _mm_setcsr(_mm_getcsr() | ftz);
-    _mm_setcsr(_mm_getcsr() | daz);
+    const uint32_t csr = _mm_getcsr();
+    const DenormalMode previous{csr & ftz, csr & daz};
+    if ((csr | ftz | daz) != csr)
+        _mm_setcsr(csr | ftz | daz);
     return previous;
 }
 
 inline void denormalModeLeave(DenormalMode previous)
 {
     constexpr uint32_t ftz = 0x8000, daz = 0x40;
-    _mm_setcsr((_mm_getcsr() & ~ftz) | previous.flushToZero);
-    _mm_setcsr((_mm_getcsr() & ~daz) | previous.denormalsAreZero);
+    const uint32_t csr = _mm_getcsr();
+    const uint32_t restored = (csr & ~(ftz | daz)) | previous.flushToZero | previous.denormalsAreZero;
+    if (restored != csr)
+        _mm_setcsr(restored);
 }
 
 #elif defined(__aarch64__)

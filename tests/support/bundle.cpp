@@ -69,8 +69,9 @@ std::unique_ptr<host::PluginInstance> instance()
 std::unique_ptr<host::PluginInstance> activeInstance(double sampleRate)
 {
     auto made = instance();
-    if (made)
+    if (made) {
         EXPECT_TRUE(made->activate(sampleRate));
+    }
     return made;
 }
 

@@ -1,0 +1,354 @@
+// The real-time exchange under real threads: an audio thread filters random
+// blocks with random changes while the main thread calls setState and
+// getState in a tight loop. Run under ThreadSanitizer as well.
+//
+// What each side can tell: the main thread counts its state calls in opSeq
+// (odd while a call is in progress). A processParams whose lock try falls in
+// a stretch where opSeq did not move must have got the lock ("quiet"); for
+// the others the test only knows what they may have done. The audio thread
+// reads the values it owns (audioValues, the engine) between and inside its
+// calls, and the shared set under the lock it takes itself between blocks.
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/engine.h"
+#include "tests/processor/block_changes.h"
+#include "tests/processor/processor_under_test.h"
+#include "tests/processor/random_session.h"
+
+namespace proc {
+namespace {
+
+// The states the main thread sets, one per call: all distinct, none equal
+// to a value the grid produces, and each value tells which state it is from.
+struct StateSet {
+    static constexpr int count = 1 << 18;
+    static Values at(int k)
+    {
+        return {100.0f + static_cast<float>(k) / 64.0f + 1.0f / 128.0f,
+                -16.0f + static_cast<float>(k) / 16384.0f + 1.0f / 32768.0f};
+    }
+    static int ofCutoff(float value)
+    {
+        const float x = (value - 100.0f - 1.0f / 128.0f) * 64.0f;
+        return check(x, value, 0);
+    }
+    static int ofGain(float value)
+    {
+        const float x = (value + 16.0f - 1.0f / 32768.0f) * 16384.0f;
+        return check(x, value, 1);
+    }
+    // The state both values come from, or -1.
+    static int of(const Values& v)
+    {
+        const int k = ofCutoff(v[0]);
+        return k >= 0 && ofGain(v[1]) == k ? k : -1;
+    }
+    static int check(float x, float value, int slot)
+    {
+        if (!(x >= 0.0f && x < count))
+            return -1;
+        const int k = static_cast<int>(x);
+        return sameBits(at(k)[slot], value) ? k : -1;
+    }
+};
+
+// Failures from either thread, the first few kept with their text.
+class Errors {
+public:
+    void add(const std::string& what)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (++count_ <= 10)
+            texts_ += what + "\n";
+    }
+    int count() const { return count_; }
+    const std::string& texts() const { return texts_; }
+
+private:
+    std::mutex mutex_;
+    int count_ = 0;
+    std::string texts_;
+};
+
+std::string show(const Values& v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.9g, %.9g)", v[0], v[1]);
+    return text;
+}
+
+struct Session {
+    ProcessorUnderTest p;
+    ValueGrid grid = learnValueGrid();
+    Errors errors;
+    std::atomic<uint32_t> opSeq{0};
+    std::atomic<int> started{-1}, completed{-1};  // setStates begun and returned
+    std::atomic<bool> mainDone{false}, audioRunning{false}, mainRunning{false};
+    std::atomic<long> overlappingBlocks{0};  // blocks during which a state call ran
+    std::atomic<long> blocksStarted{0};
+
+    bool fromGrid(int slot, float value) const
+    {
+        if (sameBits(value, slot == 0 ? 1000.0f : 0.0f))  // the defaults
+            return true;
+        for (float plain : grid.plain[slot])
+            if (sameBits(plain, value))
+                return true;
+        return false;
+    }
+};
+
+// The main thread: setState and getState in a tight loop, now and then a
+// pause, until enough blocks have met a state call (or the calls run out,
+// should the two threads hardly ever run at once). It keeps within a few
+// calls of the audio thread, which never waits for it.
+void hostThread(Session& s, long overlapWanted, long maxCalls)
+{
+    std::mt19937 random(7);
+    while (!s.audioRunning.load())
+        std::this_thread::yield();
+    s.mainRunning.store(true);
+    int next = 0;
+    long pacedBlock = 0;
+    for (long i = 0; i < maxCalls && s.overlappingBlocks.load() < overlapWanted && s.audioRunning.load(); ++i) {
+        if (i % 8 == 0) {
+            for (int wait = 0; s.blocksStarted.load() == pacedBlock && s.audioRunning.load(); ++wait)
+                if (wait > 1000)
+                    std::this_thread::yield();
+            pacedBlock = s.blocksStarted.load();
+        }
+        const bool set = random() % 2 == 0 && next < StateSet::count;
+        s.opSeq.fetch_add(1);
+        if (set) {
+            s.started.store(next);
+            if (s.p.loadState(stateBytes(StateSet::at(next)[0], StateSet::at(next)[1])) != kResultOk)
+                s.errors.add("setState refused a valid state");
+            s.completed.store(next);
+            ++next;
+        } else {
+            host::MemoryStream stream;
+            if (s.p.component->lpVtbl->getState(s.p.component, &stream) != kResultOk || stream.bytes.size() != 8) {
+                s.errors.add("getState failed");
+            } else {
+                Values v;
+                std::memcpy(v.data(), stream.bytes.data(), 8);
+                const int kc = StateSet::ofCutoff(v[0]), kg = StateSet::ofGain(v[1]);
+                if ((kc < 0 && !s.fromGrid(0, v[0])) || (kg < 0 && !s.fromGrid(1, v[1])))
+                    s.errors.add("getState returned a value nobody set: " + show(v));
+                else if (kc >= 0 && kg >= 0 && kc != kg)
+                    s.errors.add("getState returned halves of two states: " + show(v));
+                else if (kc >= next || kg >= next)
+                    s.errors.add("getState returned a state not set yet: " + show(v));
+            }
+        }
+        s.opSeq.fetch_add(1);
+        if (random() % 8 == 0)
+            for (uint32_t spin = random() % 4000; spin > 0; --spin)
+                std::atomic_signal_fence(std::memory_order_seq_cst);
+    }
+    s.mainDone.store(true);
+}
+
+struct Snapshot {
+    uint32_t opSeq;
+    int completed;
+    Values audio;
+};
+
+struct AudioSide {
+    Session& s;
+    Processor& record;
+    Values model{1000.0f, 0.0f};  // what audioValues must hold
+    int adopted = -1;             // the last state the audio thread took
+    Snapshot snapshots[2]{};
+    long quietCalls = 0, adoptions = 0, engineChecks = 0, busyValues = 0, blocks = 0;
+
+    Values audioValues() const { return {record.audioValues[0], record.audioValues[1]}; }
+
+    static void hook(void* context, int call)
+    {
+        auto* self = static_cast<AudioSide*>(context);
+        if (call < 2) {
+            Snapshot& snap = self->snapshots[call];
+            snap.opSeq = self->s.opSeq.load();
+            snap.completed = self->s.completed.load();
+            snap.audio = self->audioValues();
+        }
+    }
+
+    // The audio values as processParams left them after its reconciliation,
+    // against what they were before it.
+    void checkReconciliation(const Snapshot& snap, bool quiet, int lastCompleted, const char* when)
+    {
+        quietCalls += quiet;
+        if (snap.audio != model) {
+            // Only a state's adoption changes them here.
+            const int j = StateSet::of(snap.audio);
+            if (j < 0 || j <= adopted || j > s.started.load())
+                s.errors.add(std::string(when) + ": the values jumped to " + show(snap.audio) +
+                             ", which no pending setState left");
+            else if (quiet && j != lastCompleted)
+                s.errors.add(std::string(when) + ": a call that had the lock took state " + std::to_string(j) +
+                             " instead of " + std::to_string(lastCompleted));
+            adopted = j;
+            model = snap.audio;
+            ++adoptions;
+        } else if (quiet && lastCompleted > adopted) {
+            s.errors.add(std::string(when) + ": a call that had the lock left state " + std::to_string(lastCompleted) +
+                         " unadopted");
+            adopted = lastCompleted;
+        }
+    }
+
+    void apply(const int (&indices)[2])
+    {
+        for (int k = 0; k < 2; ++k)
+            if (indices[k] >= 0)
+                model[k] = s.grid.plain[k][indices[k]];
+    }
+
+    // The engine holds these values when setting them again changes nothing
+    // it would filter.
+    void checkEngine(const Values& values, const std::vector<float>& probe, const char* which)
+    {
+        ++engineChecks;
+        Engine now = record.engine, told = record.engine;
+        engineSetParameter(&told, kEngineParamCutoff, values[0]);
+        engineSetParameter(&told, kEngineParamGain, values[1]);
+        float a[64], b[64];
+        const float* in = probe.data();
+        float* outA = a;
+        float* outB = b;
+        engineProcess(&now, &in, &outA, 64);
+        engineProcess(&told, &in, &outB, 64);
+        if (std::memcmp(a, b, sizeof a) != 0)
+            s.errors.add(std::string("the engine filters with other values than the ") + which + " ones " +
+                         show(values));
+    }
+
+    // Between blocks, under the lock: the flags say what the shared set
+    // must hold. The engine always has the shared values but while a state
+    // waits to be adopted.
+    void checkUnderOwnLock(const std::vector<float>& probe)
+    {
+        std::atomic_ref<uint8_t> lock(record.valuesLock);
+        if (lock.exchange(1) != 0)
+            return;
+        const uint8_t synced = record.valuesSynced, loaded = record.stateLoaded;
+        const Values shared{record.sharedValues[0], record.sharedValues[1]};
+        lock.exchange(0);
+        const Values audio = audioValues();
+        if (synced && (loaded || shared != audio))
+            s.errors.add("settled flags with shared " + show(shared) + " and audio " + show(audio));
+        if (loaded && StateSet::of(shared) <= adopted)
+            s.errors.add("a pending state " + show(shared) + " that is not the latest");
+        busyValues += !synced && !loaded && shared != audio;
+        if (!loaded)
+            checkEngine(shared, probe, "shared");
+    }
+
+    void run()
+    {
+        std::mt19937 random(11);
+        BlockChanges changes;
+        changes.hook = hook;
+        changes.hookContext = this;
+        const std::vector<float> input = noise(128), probe = noise(64, 5);
+        std::vector<float> output(128);
+        int finalBlocks = 0;
+        s.audioRunning.store(true);
+        while (!s.mainRunning.load())
+            std::this_thread::yield();
+        for (;;) {
+            const bool finishing = s.mainDone.load();
+            const BlockPlan plan = randomBlock(random, changes, s.grid, 128);
+            s.blocksStarted.store(++blocks);  // lets the main thread's next calls meet this block
+            const uint32_t seq0 = s.opSeq.load();
+            const int completed0 = s.completed.load();
+            s.p.processMono(input.data(), output.data(), plan.numSamples, &changes);
+            if (s.opSeq.load() != seq0)
+                s.overlappingBlocks.fetch_add(1);
+            if (changes.calls != 2) {
+                s.errors.add("the queue count was asked " + std::to_string(changes.calls) + " times");
+                break;
+            }
+            const Snapshot& before = snapshots[0];
+            const Snapshot& after = snapshots[1];
+            checkReconciliation(before, seq0 == before.opSeq && seq0 % 2 == 0, completed0, "before the block");
+            apply(plan.before);
+            const bool quietAfter = before.opSeq == after.opSeq && after.opSeq % 2 == 0;
+            checkReconciliation(after, quietAfter, before.completed, "after the block");
+            apply(plan.after);
+            if (audioValues() != model)
+                s.errors.add("audio values " + show(audioValues()) + " where the changes give " + show(model));
+            model = audioValues();
+            if (quietAfter)
+                checkEngine(audioValues(), probe, "audio");
+            checkUnderOwnLock(probe);
+            if (s.errors.count() > 0)
+                break;
+            if (finishing && ++finalBlocks == 3)
+                break;
+        }
+        s.audioRunning.store(false);
+    }
+};
+
+TEST(ProcessorConcurrency, StateCallsDuringProcessingMeetTheAudioThreadAsPromised)
+{
+    Session s;
+    for (int k = 0; k < 2; ++k)
+        for (float plain : s.grid.plain[k])
+            ASSERT_LT(k == 0 ? StateSet::ofCutoff(plain) : StateSet::ofGain(plain), 0) << "grid and states overlap";
+    s.p.activate(48000);
+    AudioSide audio{s, s.p.record()};
+    std::thread audioThread([&] { audio.run(); });
+    hostThread(s, 60000, 4000000);
+    audioThread.join();
+
+    EXPECT_EQ(s.errors.count(), 0) << s.errors.texts();
+    // The last blocks ran with the main thread idle: everything has settled.
+    EXPECT_EQ(s.p.values(), audio.model);
+    EXPECT_EQ(audio.adopted, s.completed.load()) << "the last state was adopted, nothing after it";
+    EXPECT_GT(audio.adoptions, 0);
+    EXPECT_GT(audio.quietCalls, 0);
+    EXPECT_GT(audio.engineChecks, 0);
+    std::printf("%ld blocks (%ld during a state call), %d states, %ld adoptions, %ld calls known to hold the lock, "
+                "%ld engine checks, %ld times values taken under a busy lock were waiting\n",
+                audio.blocks, s.overlappingBlocks.load(), s.completed.load() + 1, audio.adoptions, audio.quietCalls,
+                audio.engineChecks, audio.busyValues);
+}
+
+// A host may take and give back references on different threads.
+TEST(ProcessorConcurrency, ReferencesFromTwoThreadsAreNotLost)
+{
+    auto* component = test::create<IComponent>(test::processorCid(), Steinberg_Vst_IComponent_iid);
+    ASSERT_NE(component, nullptr);
+    auto* processor = test::query<IAudioProcessor>(component, Steinberg_Vst_IAudioProcessor_iid);
+    ASSERT_NE(processor, nullptr);
+    std::atomic<int> low{0};
+    auto churn = [&](bool throughComponent) {
+        for (int i = 0; i < 200000; ++i) {
+            if (throughComponent) {
+                component->lpVtbl->addRef(component);
+                low += processor->lpVtbl->release(processor) < 2;
+            } else {
+                processor->lpVtbl->addRef(processor);
+                low += component->lpVtbl->release(component) < 2;
+            }
+        }
+    };
+    std::thread other(churn, true);
+    churn(false);
+    other.join();
+    EXPECT_EQ(low.load(), 0) << "a count fell to the two references the test holds";
+    EXPECT_EQ(processor->lpVtbl->release(processor), 1u);
+    EXPECT_EQ(component->lpVtbl->release(component), 0u);
+}
+
+}  // namespace
+}  // namespace proc

@@ -1,0 +1,124 @@
+#include "tests/processor/processor_under_test.h"
+
+namespace proc {
+
+std::vector<uint8_t> stateBytes(float cutoffHz, float gainDb, std::vector<uint8_t> tail)
+{
+    std::vector<uint8_t> bytes;
+    for (float value : {cutoffHz, gainDb})
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<uint8_t>(test::floatBits(value) >> shift));
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+}
+
+ProcessorUnderTest::ProcessorUnderTest()
+{
+    component = test::create<IComponent>(test::processorCid(), Steinberg_Vst_IComponent_iid);
+    if (!component) {
+        ADD_FAILURE() << "the factory makes no processor";
+        std::abort();
+    }
+    processor = test::query<IAudioProcessor>(component, Steinberg_Vst_IAudioProcessor_iid);
+    EXPECT_NE(processor, nullptr);
+    EXPECT_EQ(component->lpVtbl->initialize(component, &context), kResultOk);
+}
+
+ProcessorUnderTest::~ProcessorUnderTest()
+{
+    if (processor)
+        processor->lpVtbl->release(processor);
+    component->lpVtbl->setActive(component, 0);
+    component->lpVtbl->terminate(component);
+    EXPECT_EQ(component->lpVtbl->release(component), 0u);
+    EXPECT_EQ(context.queries, 0) << "the processor never calls its context";
+}
+
+tresult ProcessorUnderTest::setupProcessing(double sampleRate)
+{
+    ProcessSetup setup{kRealtime, kSample32, 4096, sampleRate};
+    return processor->lpVtbl->setupProcessing(processor, &setup);
+}
+
+void ProcessorUnderTest::activate(double sampleRate)
+{
+    SpeakerArrangement in = kMono, out = kMono;
+    EXPECT_EQ(processor->lpVtbl->setBusArrangements(processor, &in, 1, &out, 1), kResultOk);
+    EXPECT_EQ(component->lpVtbl->activateBus(component, kAudio, kInput, 0, 1), kResultOk);
+    EXPECT_EQ(component->lpVtbl->activateBus(component, kAudio, kOutput, 0, 1), kResultOk);
+    EXPECT_EQ(setupProcessing(sampleRate), kResultOk);
+    EXPECT_EQ(component->lpVtbl->setActive(component, 1), kResultOk);
+}
+
+tresult ProcessorUnderTest::process(ProcessData* data)
+{
+    return processor->lpVtbl->process(processor, data);
+}
+
+tresult ProcessorUnderTest::processMono(const float* in, float* out, int32_t numSamples, IParameterChanges* changes)
+{
+    MonoBlock block(in, out, numSamples, changes);
+    return process(&block.data);
+}
+
+std::vector<float> ProcessorUnderTest::run(const std::vector<float>& in, IParameterChanges* changes)
+{
+    std::vector<float> out(in.size(), -1234.5f);
+    EXPECT_EQ(processMono(in.data(), out.data(), static_cast<int32_t>(in.size()), changes), kResultOk);
+    return out;
+}
+
+std::vector<uint8_t> ProcessorUnderTest::saveState()
+{
+    host::MemoryStream stream;
+    if (component->lpVtbl->getState(component, &stream) != kResultOk)
+        return {};
+    return stream.bytes;
+}
+
+Values ProcessorUnderTest::values()
+{
+    const std::vector<uint8_t> bytes = saveState();
+    Values values{-1.0f, -1.0f};
+    EXPECT_EQ(bytes.size(), 8u);
+    if (bytes.size() == 8)
+        std::memcpy(values.data(), bytes.data(), 8);
+    return values;
+}
+
+tresult ProcessorUnderTest::loadState(const std::vector<uint8_t>& bytes)
+{
+    host::MemoryStream stream(bytes);
+    return component->lpVtbl->setState(component, &stream);
+}
+
+MonoBlock::MonoBlock(const float* in, float* out, int32_t numSamples, IParameterChanges* changes)
+{
+    inChannels[0] = const_cast<float*>(in);
+    outChannels[0] = out;
+    inBus.numChannels = 1;
+    inBus.channelBuffers32 = inChannels;
+    outBus.numChannels = 1;
+    outBus.channelBuffers32 = outChannels;
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = numSamples;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    data.inputParameterChanges = changes;
+}
+
+std::vector<float> noise(size_t n, uint32_t seed)
+{
+    std::vector<float> samples(n);
+    uint32_t state = seed * 2654435761u + 1;
+    for (float& sample : samples) {
+        state = state * 1664525u + 1013904223u;
+        sample = static_cast<float>(static_cast<int32_t>(state)) / 2147483648.0f;
+    }
+    return samples;
+}
+
+}  // namespace proc

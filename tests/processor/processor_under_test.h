@@ -1,0 +1,93 @@
+// A processor made by the bundle's factory and driven as a host drives it,
+// with the few helpers its tests share. Several may live side by side, so
+// that one can be the reference of another.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "host/host_objects.h"
+#include "host/memory_stream.h"
+#include "host/parameter_changes.h"
+#include "tests/support/bundle.h"
+#include "vst3/processor.h"
+
+namespace proc {
+
+// The IDs as a host sees them (deliberately not taken from the module's tables).
+inline constexpr ParamID cutoff = 0x6a566fcd;
+inline constexpr ParamID gain = 0x686af6ff;
+
+// Gain's mapping is linear over -20..20 dB.
+inline double gainNormalized(double db)
+{
+    return (db + 20.0) / 40.0;
+}
+
+// The two plain values of a state, Cutoff (Hz) then Gain (dB).
+using Values = std::array<float, 2>;
+
+// The processor's state bytes: two little-endian floats, and anything after them.
+std::vector<uint8_t> stateBytes(float cutoffHz, float gainDb, std::vector<uint8_t> tail = {});
+
+inline bool sameBits(float a, float b)
+{
+    return test::floatBits(a) == test::floatBits(b);
+}
+
+class ProcessorUnderTest {
+public:
+    ProcessorUnderTest();  // created and initialized
+    ~ProcessorUnderTest(); // terminated and released, checking the count reaches 0
+    ProcessorUnderTest(const ProcessorUnderTest&) = delete;
+    ProcessorUnderTest& operator=(const ProcessorUnderTest&) = delete;
+
+    tresult setupProcessing(double sampleRate);
+    // Both buses on, setupProcessing at the rate, setActive(true).
+    void activate(double sampleRate = 48000.0);
+
+    tresult process(ProcessData* data);
+    // One mono block; in and out may be the same buffer.
+    tresult processMono(const float* in, float* out, int32_t numSamples, IParameterChanges* changes = nullptr);
+    // A block of samples through the processor; the output.
+    std::vector<float> run(const std::vector<float>& in, IParameterChanges* changes = nullptr);
+
+    // getState as a host calls it: the bytes, or empty when it fails.
+    std::vector<uint8_t> saveState();
+    // The plain values that getState reports.
+    Values values();
+    tresult loadState(const std::vector<uint8_t>& bytes);
+
+    // The record behind the faces: for what no interface reports (the two
+    // flags, the lock byte, the values on the audio thread).
+    Processor& record() { return *reinterpret_cast<Processor*>(component); }
+
+    IComponent* component = nullptr;
+    IAudioProcessor* processor = nullptr;
+    host::HostContext context;
+};
+
+// A mono ProcessData over caller-owned buffers.
+struct MonoBlock {
+    MonoBlock(const float* in, float* out, int32_t numSamples, IParameterChanges* changes = nullptr);
+    MonoBlock(const MonoBlock&) = delete;
+    float* inChannels[1];
+    float* outChannels[1];
+    AudioBusBuffers inBus{};
+    AudioBusBuffers outBus{};
+    ProcessData data{};
+};
+
+inline std::vector<float> ones(size_t n)
+{
+    return std::vector<float>(n, 1.0f);
+}
+
+// n samples of a fixed, deterministic noise in -1..1.
+std::vector<float> noise(size_t n, uint32_t seed = 1);
+
+}  // namespace proc
