@@ -70,12 +70,10 @@ PROCESSOR_FACE_REFERENCES(IProcessContextRequirements, vtblIProcessContextRequir
 
 // ---- IComponent ----
 
-static tresult pluginInitialize(IComponent* self, FUnknown* context)
+// Everything initialize sets but the context: also done at creation, so that
+// a host calling anything before initialize meets defined fields.
+static void setInitialValues(Processor* processor)
 {
-    Processor* processor = processorOf(self);
-    if (processor->context)
-        return kResultFalse;
-    processor->context = context;
     engineInit(&processor->engine);
     for (uint64_t k = 0; k < parameterCount; ++k) {
         processor->audioValues[k] = static_cast<float>(parameterInData[k].def);
@@ -89,6 +87,15 @@ static tresult pluginInitialize(IComponent* self, FUnknown* context)
     processor->inputBusActive = 0;
     processor->outputBusActive = 0;
     processor->engineMemory = nullptr;
+}
+
+static tresult pluginInitialize(IComponent* self, FUnknown* context)
+{
+    Processor* processor = processorOf(self);
+    if (processor->context)
+        return kResultFalse;
+    processor->context = context;
+    setInitialValues(processor);
     return kResultOk;
 }
 
@@ -283,5 +290,7 @@ Processor* processorCreate()
     processor->refCount = 1;
     processor->context = nullptr;
     processor->sampleRate = defaultSampleRate;
+    processor->stateStream = nullptr;
+    setInitialValues(processor);
     return processor;
 }
