@@ -1,7 +1,8 @@
 // ns per sample of engineProcess, settled and gliding, against a floor: the
 // bare first-order recurrence of the low-pass step with nothing around it.
 // Each engine benchmark reports x_floor, its time per sample over the floor's
-// at the same block size; a summary of the ratios is printed at exit.
+// at the same block size; a summary of the ratios goes to stderr at exit, so
+// that it stays out of --benchmark_format=json output.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,12 +23,20 @@ constexpr float kSampleRate = 48000.0f;
 constexpr size_t kBlockSizes[] = {32, 512, 4096};
 constexpr size_t kBlockCount = sizeof(kBlockSizes) / sizeof(kBlockSizes[0]);
 
-// The processor runs the engine with flush-to-zero and denormals-are-zero on.
-void enableFlushToZero() {
+// The processor runs the engine with flush-to-zero and denormals-are-zero
+// on; each benchmark does too and puts the previous mode back.
+class FlushToZero {
+ public:
 #if defined(__SSE__) || defined(_M_X64)
-  _mm_setcsr(_mm_getcsr() | 0x8040u);
+  FlushToZero() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040u); }
+  ~FlushToZero() { _mm_setcsr(saved_); }
+
+ private:
+  unsigned saved_;
+#else
+  FlushToZero() {}
 #endif
-}
+};
 
 std::vector<float> noise(size_t n) {
   std::vector<float> v(n);
@@ -55,13 +64,13 @@ struct Results {
     bool any = false;
     for (size_t i = 0; i < kBlockCount; ++i) any = any || floorNs[i] > 0.0;
     if (!any) return;
-    std::printf("\nengineProcess / floor per sample (48 kHz):\n");
+    std::fprintf(stderr, "\nengineProcess / floor per sample (48 kHz):\n");
     for (size_t i = 0; i < kBlockCount; ++i) {
       if (floorNs[i] <= 0.0) continue;
-      std::printf("  block %4zu: floor %.3f ns", kBlockSizes[i], floorNs[i]);
-      if (settledNs[i] > 0.0) std::printf(", settled %.2fx", settledNs[i] / floorNs[i]);
-      if (glidingNs[i] > 0.0) std::printf(", gliding %.2fx", glidingNs[i] / floorNs[i]);
-      std::printf("\n");
+      std::fprintf(stderr, "  block %4zu: floor %.3f ns", kBlockSizes[i], floorNs[i]);
+      if (settledNs[i] > 0.0) std::fprintf(stderr, ", settled %.2fx", settledNs[i] / floorNs[i]);
+      if (glidingNs[i] > 0.0) std::fprintf(stderr, ", gliding %.2fx", glidingNs[i] / floorNs[i]);
+      std::fprintf(stderr, "\n");
     }
   }
 };
@@ -91,21 +100,13 @@ struct FloorCoeffs {
   float coef_x, coef_v, cutoff_rcp;
 };
 
-// The low-pass step in its operation order, state in locals for the loop.
+// The low-pass step alone, state in locals for the loop.
 __attribute__((noinline)) void floorProcess(FloorCoeffs c, ql_lp1_state* s, const float* in,
                                             float* out, size_t n) {
-  float y_z1 = s->y_z1;
-  float v_z1 = s->v_z1;
-  for (size_t i = 0; i < n; ++i) {
-    const float x = in[i];
-    const float v = c.coef_x * (x - y_z1) - c.coef_v * v_z1;
-    const float y = x - c.cutoff_rcp * v;
-    y_z1 = y;
-    v_z1 = v;
-    out[i] = y;
-  }
-  s->y_z1 = y_z1;
-  s->v_z1 = v_z1;
+  ql_lp1_state local = *s;
+  for (size_t i = 0; i < n; ++i)
+    out[i] = ql_lp1_step_with(c.coef_x, c.coef_v, c.cutoff_rcp, &local, in[i]);
+  *s = local;
 }
 
 Engine preparedEngine(float cutoff, float gainDb) {
@@ -119,7 +120,7 @@ Engine preparedEngine(float cutoff, float gainDb) {
 }
 
 void BM_Floor(benchmark::State& state) {
-  enableFlushToZero();
+  const FlushToZero ftz;
   const size_t n = static_cast<size_t>(state.range(0));
   const Engine e = preparedEngine(1000.0f, 6.0f);
   const FloorCoeffs c{e.coeffs.lp1.coef_x, e.coeffs.lp1.coef_v, e.coeffs.lp1.cutoff_rcp};
@@ -136,7 +137,7 @@ void BM_Floor(benchmark::State& state) {
 
 // Parameters fixed: after the reset nothing glides.
 void BM_EngineSettled(benchmark::State& state) {
-  enableFlushToZero();
+  const FlushToZero ftz;
   const size_t n = static_cast<size_t>(state.range(0));
   Engine e = preparedEngine(1000.0f, 6.0f);
   const std::vector<float> in = noise(n);
@@ -157,7 +158,7 @@ void BM_EngineSettled(benchmark::State& state) {
 // frequency and the gain are always gliding (at 4096 samples each glide ends
 // within the block, after about 1500 samples).
 void BM_EngineGliding(benchmark::State& state) {
-  enableFlushToZero();
+  const FlushToZero ftz;
   const size_t n = static_cast<size_t>(state.range(0));
   Engine e = preparedEngine(1000.0f, 6.0f);
   const std::vector<float> in = noise(n);

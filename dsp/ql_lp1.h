@@ -77,10 +77,26 @@ inline void ql_lp1_reset_state(const ql_lp1_coeffs*, ql_lp1_state* s) {
   s->v_z1 = 0.0f;
 }
 
+// Hides a value from the optimizer without touching it. Clang's SLP
+// vectorizer would pack the two products of the step into one vector
+// multiply and put lane shuffles on the loop-carried chain; passing one
+// product through here keeps the step scalar.
+inline void ql_lp1_opaque(float& x) {
+#if defined(__GNUC__) && defined(__SSE__)
+  __asm__("" : "+x"(x));
+#elif defined(__GNUC__) && defined(__aarch64__)
+  __asm__("" : "+w"(x));
+#else
+  (void)x;
+#endif
+}
+
 // The step with explicit coefficients, for a glide computed ahead.
 inline float ql_lp1_step_with(float coef_x, float coef_v, float cutoff_rcp, ql_lp1_state* s,
                               float x) {
-  const float v = coef_x * (x - s->y_z1) - coef_v * s->v_z1;
+  float input_term = coef_x * (x - s->y_z1);
+  ql_lp1_opaque(input_term);
+  const float v = input_term - coef_v * s->v_z1;
   const float y = x - cutoff_rcp * v;
   s->y_z1 = y;
   s->v_z1 = v;
@@ -96,52 +112,141 @@ inline bool ql_lp1_is_moving(const ql_lp1_coeffs* c) {
          c->cutoff != c->cutoff_state.value;
 }
 
-// The coefficients of four consecutive samples, one per lane.
-struct ql_lp1_coeffs_x4 {
-  ql_f32x4 coef_x;
-  ql_f32x4 coef_v;
-  ql_f32x4 cutoff_rcp;
+// While a value glides, the coefficients are computed four samples (a group)
+// at a time, in the same bits as ql_lp1_do_update_coeffs(c, false) on each
+// sample, in two kinds of work: the smoothed values, one sample after the
+// other (cheap, but one chain through the glide), and the tangents,
+// reciprocals and coefficients of the four side by side (much work with long
+// chains of its own, but independent from group to group). The owner runs
+// them ahead of its filter, the values two groups ahead and the coefficients
+// one, so that each finds its inputs ready instead of waiting on the chains
+// that produce them.
+struct ql_lp1_glide {
+  float coeff;
+  float prewarp_target;
+  float prewarp_bound;  // snap bound of the prewarp step, (thresh^2 g) g
+  float cutoff_target;
+  float cutoff_bound;
+  float f, e;              // the values after the last group stepped
+  bool prewarp_moving;     // still moving after the last group stepped
+  bool cutoff_moving;
+  bool prewarp_glides;     // moving when the glide began: tangents are computed
+  bool cutoff_glides;      // likewise the reciprocals of the cutoff
+  ql_f32x4 t, r, cx, cv;   // the last group's tangents, reciprocals, coefficients
 };
 
-// Four calls of ql_lp1_do_update_coeffs(c, false) at once, leaving c as they
-// would and returning the coefficients each left for its sample. The smoothed
-// values are stepped one after the other; the tangents and reciprocals of the
-// four samples are computed side by side. A value that stops moving within
-// the four keeps its target, whose tangent or reciprocal is what the scalar
-// update had stored when it snapped, so recomputing them changes no bit.
-inline void ql_lp1_do_update_coeffs_x4(ql_lp1_coeffs* c, ql_lp1_coeffs_x4* out) {
-  const float g = ql_lp1_prewarp_target(c);
-  const bool prewarp_moving = g != c->prewarp_state.value;
-  const bool cutoff_moving = c->cutoff != c->cutoff_state.value;
-  if (!prewarp_moving && !cutoff_moving) {
-    out->coef_x = ql_splat_x4(c->coef_x);
-    out->coef_v = ql_splat_x4(c->coef_v);
-    out->cutoff_rcp = ql_splat_x4(c->cutoff_rcp);
-    return;
+struct ql_lp1_group_values {
+  ql_f32x4 f, e;
+};
+
+struct ql_lp1_group_coeffs {
+  ql_f32x4 coef_x, coef_v, cutoff_rcp;
+};
+
+inline void ql_lp1_glide_begin(const ql_lp1_coeffs* c, ql_lp1_glide* g) {
+  const float target = ql_lp1_prewarp_target(c);
+  g->coeff = c->smooth.coeff;
+  g->prewarp_target = target;
+  g->prewarp_bound = (c->smooth.sticky_thresh_sq * target) * target;
+  g->cutoff_target = c->cutoff;
+  g->cutoff_bound = (c->smooth.sticky_thresh_sq * c->cutoff) * c->cutoff;
+  g->f = c->prewarp_state.value;
+  g->e = c->cutoff_state.value;
+  g->prewarp_moving = g->prewarp_glides = target != g->f;
+  g->cutoff_moving = g->cutoff_glides = c->cutoff != g->e;
+  g->t = ql_splat_x4(c->tan_prewarp);
+  g->r = ql_splat_x4(c->cutoff_rcp);
+  g->cx = ql_splat_x4(c->coef_x);
+  g->cv = ql_splat_x4(c->coef_v);
+}
+
+inline bool ql_lp1_glide_moving(const ql_lp1_glide* g) {
+  return g->prewarp_moving || g->cutoff_moving;
+}
+
+// Four plain steps of a value toward x, one per lane; all lanes are set if
+// one reaches the target or its snap bound, where the sticky step would
+// differ. The lanes are built in registers: storing four floats and loading
+// them as one vector would stall the load until the stores retire.
+QL_HOT ql_f32x4 ql_lp1_glide_step4(float* value, float x, float coeff, float bound,
+                                   bool* ends) {
+  const float y0 = (*value - x) * coeff + x;
+  const float y1 = (y0 - x) * coeff + x;
+  const float y2 = (y1 - x) * coeff + x;
+  const float y3 = (y2 - x) * coeff + x;
+  const ql_f32x4 y{y0, y1, y2, y3};
+  const ql_f32x4 d = y - ql_splat_x4(x);
+  *ends = ql_any_x4((d * d <= ql_splat_x4(bound)) | (y == ql_splat_x4(x)));
+  *value = y3;
+  return y;
+}
+
+// Four sticky steps of a value toward x, each taken only while the value
+// differs from it: the per-sample update around a snap.
+inline ql_f32x4 ql_lp1_glide_exact4(const ql_lp1_coeffs* c, float* value, float x,
+                                    bool* moving) {
+  ql_one_pole_state s{*value};
+  ql_f32x4 y;
+  for (int i = 0; i < 4; ++i) {
+    if (x != s.value) ql_one_pole_step_sticky_rel(&c->smooth, &s, x);
+    y[i] = s.value;
   }
-  ql_f32x4 f, t, e, r;
-  if (prewarp_moving) {
-    f = ql_one_pole_step_sticky_rel_x4(&c->smooth, &c->prewarp_state, g);
-    const ql_f32x4 a = c->pi_over_fs * f;
-    t = ql_tan_x4(ql_select_x4(a < ql_lp1_max_angle, a, ql_splat_x4(ql_lp1_max_angle)));
-    c->tan_prewarp = t[3];
-  } else {
-    f = ql_splat_x4(c->prewarp_state.value);
-    t = ql_splat_x4(c->tan_prewarp);
+  *value = s.value;
+  *moving = x != s.value;
+  return y;
+}
+
+// The smoothed values of the next group. A value that has stopped moving
+// stays on its target.
+QL_HOT ql_lp1_group_values ql_lp1_glide_values(const ql_lp1_coeffs* c, ql_lp1_glide* g) {
+  ql_lp1_group_values v{ql_splat_x4(g->f), ql_splat_x4(g->e)};
+  if (g->prewarp_moving) {
+    const float before = g->f;
+    bool ends;
+    v.f = ql_lp1_glide_step4(&g->f, g->prewarp_target, g->coeff, g->prewarp_bound, &ends);
+    if (ends) {
+      g->f = before;
+      v.f = ql_lp1_glide_exact4(c, &g->f, g->prewarp_target, &g->prewarp_moving);
+    }
   }
-  if (cutoff_moving) {
-    e = ql_one_pole_step_sticky_rel_x4(&c->smooth, &c->cutoff_state, c->cutoff);
-    r = ql_rcp_x4(e);
-    c->cutoff_rcp = r[3];
-  } else {
-    e = ql_splat_x4(c->cutoff_state.value);
-    r = ql_splat_x4(c->cutoff_rcp);
+  if (g->cutoff_moving) {
+    const float before = g->e;
+    bool ends;
+    v.e = ql_lp1_glide_step4(&g->e, g->cutoff_target, g->coeff, g->cutoff_bound, &ends);
+    if (ends) {
+      g->e = before;
+      v.e = ql_lp1_glide_exact4(c, &g->e, g->cutoff_target, &g->cutoff_moving);
+    }
   }
-  const ql_f32x4 d = e * t + f;
-  const ql_f32x4 k = ql_rcp_x4(d) * e;
-  out->coef_x = f * k;
-  out->coef_v = t * k;
-  out->cutoff_rcp = r;
-  c->coef_x = out->coef_x[3];
-  c->coef_v = out->coef_v[3];
+  return v;
+}
+
+// The coefficients of a group from its values. A value that stops moving
+// within the glide keeps its target, whose tangent or reciprocal is what the
+// per-sample update stored when it snapped, so recomputing them for the
+// later samples changes no bit; a value that did not move when the glide
+// began keeps the stored tangent or reciprocal.
+QL_HOT ql_lp1_group_coeffs ql_lp1_glide_coeffs(const ql_lp1_coeffs* c, ql_lp1_glide* g,
+                                               ql_lp1_group_values v) {
+  if (g->prewarp_glides) {
+    const ql_f32x4 max_angle = ql_k_x4(ql_lp1_max_angle);
+    const ql_f32x4 a = ql_splat_x4(c->pi_over_fs) * v.f;
+    g->t = ql_tan_x4(ql_select_x4(a < max_angle, a, max_angle));
+  }
+  if (g->cutoff_glides) g->r = ql_rcp_x4(v.e);
+  const ql_f32x4 d = v.e * g->t + v.f;
+  const ql_f32x4 k = ql_rcp_x4(d) * v.e;
+  g->cx = v.f * k;
+  g->cv = g->t * k;
+  return ql_lp1_group_coeffs{g->cx, g->cv, g->r};
+}
+
+// Leaves c as the per-sample updates of the groups computed leave it.
+inline void ql_lp1_glide_end(ql_lp1_coeffs* c, const ql_lp1_glide* g) {
+  c->prewarp_state.value = g->f;
+  c->cutoff_state.value = g->e;
+  c->tan_prewarp = g->t[3];
+  c->cutoff_rcp = g->r[3];
+  c->coef_x = g->cx[3];
+  c->coef_v = g->cv[3];
 }

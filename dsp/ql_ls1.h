@@ -28,8 +28,8 @@ struct ql_ls1_state {
   ql_lp1_state lp1_state;
 };
 
-inline constexpr float ql_ls1_smooth_tau = 0.005f;        // seconds, all three smoothers
-inline constexpr float ql_ls1_cutoff_snap = 0.001f;       // relative, low-pass smoother only
+inline constexpr float ql_ls1_smooth_tau = 0.005f;   // seconds, all three smoothers
+inline constexpr float ql_ls1_cutoff_snap = 0.001f;  // relative, low-pass smoother only
 
 inline void ql_ls1_init(ql_ls1_coeffs* c) {
   ql_one_pole_set_tau(&c->lp1.smooth, ql_ls1_smooth_tau);
@@ -99,12 +99,12 @@ inline void ql_ls1_update_coeffs_block(ql_ls1_coeffs* c) {
   if (c->changed) ql_ls1_update_gain_and_cutoff(c);
 }
 
-// One sample after the low-pass coefficients of the sample are known.
-inline float ql_ls1_step_with(ql_ls1_coeffs* c, ql_ls1_state* s, float x, float coef_x,
-                              float coef_v, float cutoff_rcp) {
-  const float gx = ql_gain_step(&c->dry_gain);
-  const float gl = ql_gain_step(&c->lp_gain);
-  const float y = ql_lp1_step_with(coef_x, coef_v, cutoff_rcp, &s->lp1_state, x);
+// One output sample once the low-pass coefficients of the sample are known.
+QL_HOT float ql_ls1_output(ql_gain_coeffs* dry_gain, ql_gain_coeffs* lp_gain, ql_lp1_state* s,
+                           float x, float coef_x, float coef_v, float cutoff_rcp) {
+  const float gx = ql_gain_step(dry_gain);
+  const float gl = ql_gain_step(lp_gain);
+  const float y = ql_lp1_step_with(coef_x, coef_v, cutoff_rcp, s, x);
   const float dry = x * gx;
   const float low = y * gl;
   return dry + low;
@@ -112,39 +112,70 @@ inline float ql_ls1_step_with(ql_ls1_coeffs* c, ql_ls1_state* s, float x, float 
 
 inline float ql_ls1_step(ql_ls1_coeffs* c, ql_ls1_state* s, float x) {
   ql_lp1_do_update_coeffs(&c->lp1, false);
-  return ql_ls1_step_with(c, s, x, c->lp1.coef_x, c->lp1.coef_v, c->lp1.cutoff_rcp);
+  return ql_ls1_output(&c->dry_gain, &c->lp_gain, &s->lp1_state, x, c->lp1.coef_x,
+                       c->lp1.coef_v, c->lp1.cutoff_rcp);
 }
 
 // Each input sample is read before its output is written: in == out is fine.
 inline void ql_ls1_process(ql_ls1_coeffs* c, ql_ls1_state* s, const float* in, float* out,
                            size_t n) {
   ql_ls1_update_coeffs_block(c);
-  // The output may alias the records as far as the compiler knows: work on
-  // local copies so that the smoothed values and the filter memory stay in
-  // registers across the loop.
-  ql_ls1_coeffs lc = *c;
-  ql_ls1_state ls = *s;
+  // The output may alias the records as far as the compiler knows: the loop
+  // works on local copies, so that the smoothed values and the filter memory
+  // stay in registers. The filter memory is copied field by field: a
+  // whole-record copy lets Clang keep it in integer registers.
+  ql_lp1_coeffs lp1 = c->lp1;
+  ql_gain_coeffs dry_gain = c->dry_gain;
+  ql_gain_coeffs lp_gain = c->lp_gain;
+  ql_lp1_state st;
+  st.y_z1 = s->lp1_state.y_z1;
+  st.v_z1 = s->lp1_state.v_z1;
   size_t i = 0;
-  // While the low-pass glides, its coefficients are computed four samples
-  // side by side, one group of four ahead of the filter: the same bits as
-  // ql_ls1_step, and the long tangent chains of the next group overlap the
-  // filtering of this one instead of stalling it.
-  constexpr size_t group = 4;
-  if (n >= group && ql_lp1_is_moving(&lc.lp1)) {
-    ql_lp1_coeffs_x4 next;
-    ql_lp1_do_update_coeffs_x4(&lc.lp1, &next);
-    for (;;) {
-      const ql_lp1_coeffs_x4 run = next;
-      const bool more = n - i >= 2 * group && ql_lp1_is_moving(&lc.lp1);
-      if (more) ql_lp1_do_update_coeffs_x4(&lc.lp1, &next);
-      for (size_t j = 0; j < group; ++j)
-        out[i + j] = ql_ls1_step_with(&lc, &ls, in[i + j], run.coef_x[j], run.coef_v[j],
-                                      run.cutoff_rcp[j]);
-      i += group;
-      if (!more) break;
+  // While the low-pass glides, it is filtered group by group of four samples
+  // (see ql_lp1_glide), with the coefficients of the next group and the
+  // smoothed values of the one after computed alongside.
+  const size_t groups = n / 4;
+  if (groups != 0 && ql_lp1_is_moving(&lp1)) {
+    ql_lp1_glide glide;
+    ql_lp1_glide_begin(&lp1, &glide);
+    ql_lp1_group_values values = ql_lp1_glide_values(&lp1, &glide);
+    ql_lp1_group_coeffs now = ql_lp1_glide_coeffs(&lp1, &glide, values);
+    bool has_next = groups > 1 && ql_lp1_glide_moving(&glide);
+    if (has_next) values = ql_lp1_glide_values(&lp1, &glide);
+    for (size_t g = 0;; ++g) {
+      ql_lp1_group_coeffs next = now;
+      const bool has_after = has_next && g + 2 < groups && ql_lp1_glide_moving(&glide);
+      ql_lp1_group_values after = values;
+      if (has_after) after = ql_lp1_glide_values(&lp1, &glide);
+      if (has_next) next = ql_lp1_glide_coeffs(&lp1, &glide, values);
+      for (size_t k = 0; k < 4; ++k, ++i)
+        out[i] = ql_ls1_output(&dry_gain, &lp_gain, &st, in[i], now.coef_x[k], now.coef_v[k],
+                               now.cutoff_rcp[k]);
+      if (!has_next) break;
+      now = next;
+      values = after;
+      has_next = has_after;
     }
+    ql_lp1_glide_end(&lp1, &glide);
   }
-  for (; i < n; ++i) out[i] = ql_ls1_step(&lc, &ls, in[i]);
-  *c = lc;
-  *s = ls;
+  if (ql_lp1_is_moving(&lp1)) {
+    // Fewer than four samples left in a glide.
+    for (; i < n; ++i) {
+      ql_lp1_do_update_coeffs(&lp1, false);
+      out[i] = ql_ls1_output(&dry_gain, &lp_gain, &st, in[i], lp1.coef_x, lp1.coef_v,
+                             lp1.cutoff_rcp);
+    }
+  } else {
+    // Settled: the low-pass update would return at once on every sample.
+    const float coef_x = lp1.coef_x;
+    const float coef_v = lp1.coef_v;
+    const float cutoff_rcp = lp1.cutoff_rcp;
+    for (; i < n; ++i)
+      out[i] = ql_ls1_output(&dry_gain, &lp_gain, &st, in[i], coef_x, coef_v, cutoff_rcp);
+  }
+  c->lp1 = lp1;
+  c->dry_gain = dry_gain;
+  c->lp_gain = lp_gain;
+  s->lp1_state.y_z1 = st.y_z1;
+  s->lp1_state.v_z1 = st.v_z1;
 }

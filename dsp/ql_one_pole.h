@@ -4,7 +4,6 @@
 #pragma once
 
 #include "dsp/ql_math.h"
-#include "dsp/ql_math_x4.h"
 
 struct ql_one_pole_coeffs {
   float rate_factor;       // fs / (2 pi), from ql_one_pole_set_sample_rate
@@ -66,33 +65,4 @@ inline float ql_one_pole_step_sticky_rel(const ql_one_pole_coeffs* c, ql_one_pol
   if (d * d <= (c->sticky_thresh_sq * x) * x) y = x;
   s->value = y;
   return y;
-}
-
-// Four consecutive sticky steps toward the same target, one per lane, as four
-// calls of ql_one_pole_step_sticky_rel that each run only while the value
-// differs from the target. The plain steps come first, since their chain is
-// three operations long; only a run in which a value snaps or reaches the
-// target is redone step by step.
-inline ql_f32x4 ql_one_pole_step_sticky_rel_x4(const ql_one_pole_coeffs* c,
-                                               ql_one_pole_state* s, float x) {
-  const float v = s->value;
-  if (!(x != v)) return ql_splat_x4(v);
-  const float coeff = c->coeff;
-  const float y0 = (v - x) * coeff + x;
-  const float y1 = (y0 - x) * coeff + x;
-  const float y2 = (y1 - x) * coeff + x;
-  const float y3 = (y2 - x) * coeff + x;
-  const ql_f32x4 y{y0, y1, y2, y3};
-  const ql_f32x4 d = y - x;
-  const ql_i32x4 ends = (d * d <= (c->sticky_thresh_sq * x) * x) | (y == x);
-  if (!ql_any_x4(ends)) {
-    s->value = y3;
-    return y;
-  }
-  ql_f32x4 r;
-  for (int j = 0; j < 4; ++j) {
-    if (x != s->value) ql_one_pole_step_sticky_rel(c, s, x);
-    r[j] = s->value;
-  }
-  return r;
 }

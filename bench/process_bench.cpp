@@ -1,0 +1,303 @@
+// ns per process() call of the built bundle, as a host calls it, against
+// engineProcess alone on the same block: the cost of the processor's frame
+// (floating-point mode, the value lock, the parameter queues, the buffers).
+// Both run with and without a change of both parameters in every block.
+// The bundle is $SHELVIX_BUNDLE, else the one of this build. A summary of the
+// overhead goes to stderr at exit, out of --benchmark_format=json output.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#if defined(__SSE__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
+
+#include "engine/engine.h"
+#include "host/host_objects.h"
+#include "host/memory_stream.h"
+#include "host/module_loader.h"
+#include "host/parameter_changes.h"
+#include "vst3/abi/audio_processor.h"
+#include "vst3/abi/component.h"
+
+namespace {
+
+constexpr double kSampleRate = 48000.0;
+constexpr ParamID kCutoff = 0x6a566fcd, kGain = 0x686af6ff;
+// The two settings a change alternates between: plain values for the engine,
+// normalized ones for the host's queues (the same points of the mapping).
+constexpr float kCutoffHz[2] = {1000.0f, 2000.0f}, kGainDb[2] = {6.0f, -6.0f};
+constexpr double kCutoffNormalized[2] = {0.5663233347786729, 0.6666666666666666};  // log(f/20)/log(1000)
+constexpr double kGainNormalized[2] = {0.65, 0.35};
+
+std::vector<float> noise(size_t n)
+{
+    std::vector<float> v(n);
+    uint32_t s = 0x12345678u;
+    for (float& x : v) {
+        s = s * 1664525u + 1013904223u;
+        x = static_cast<float>(static_cast<int32_t>(s)) * (1.0f / 2147483648.0f) * 0.5f;
+    }
+    return v;
+}
+
+// The processor runs the engine with flush-to-zero and denormals-are-zero on;
+// the baseline does too.
+class FlushToZero {
+public:
+#if defined(__SSE__) || defined(_M_X64)
+    FlushToZero() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040u); }
+    ~FlushToZero() { _mm_setcsr(saved_); }
+
+private:
+    unsigned saved_;
+#endif
+};
+
+std::string bundlePath()
+{
+    if (const char* path = std::getenv("SHELVIX_BUNDLE"); path && *path)
+        return path;
+#ifdef SHELVIX_BUNDLE_DEFAULT
+    return SHELVIX_BUNDLE_DEFAULT;
+#else
+    return "shelvix.vst3";
+#endif
+}
+
+// The module, entered once for the whole run.
+IPluginFactory3* factory()
+{
+    static std::unique_ptr<host::Module> module = [] {
+        std::string error;
+        auto opened = host::Module::open(bundlePath(), &error);
+        if (!opened || !opened->entry()) {
+            std::fprintf(stderr, "cannot load %s: %s\n", bundlePath().c_str(), error.c_str());
+            std::exit(1);
+        }
+        return opened;
+    }();
+    return module->factory();
+}
+
+// A processor created, initialized and activated as a host does, at 1000 Hz
+// and 6 dB, with one mono block of n samples ready to go.
+class ActiveProcessor {
+public:
+    explicit ActiveProcessor(size_t n) : in_(noise(n)), out_(n)
+    {
+        IPluginFactory3* f = factory();
+        PClassInfo info{};
+        void* obj = nullptr;
+        f->lpVtbl->getClassInfo(f, 0, &info);
+        if (f->lpVtbl->createInstance(f, info.cid, Steinberg_Vst_IComponent_iid.bytes, &obj) != kResultOk)
+            std::abort();
+        component_ = static_cast<IComponent*>(obj);
+        component_->lpVtbl->initialize(component_, &context_);
+        component_->lpVtbl->queryInterface(component_, Steinberg_Vst_IAudioProcessor_iid.bytes, &obj);
+        processor_ = static_cast<IAudioProcessor*>(obj);
+        SpeakerArrangement mono = kMono, monoOut = kMono;
+        processor_->lpVtbl->setBusArrangements(processor_, &mono, 1, &monoOut, 1);
+        component_->lpVtbl->activateBus(component_, kAudio, kInput, 0, 1);
+        component_->lpVtbl->activateBus(component_, kAudio, kOutput, 0, 1);
+        ProcessSetup setup{kRealtime, kSample32, static_cast<int32_t>(n), kSampleRate};
+        processor_->lpVtbl->setupProcessing(processor_, &setup);
+        const float state[2] = {kCutoffHz[0], kGainDb[0]};
+        host::MemoryStream stream(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(state),
+                                                       reinterpret_cast<const uint8_t*>(state) + 8));
+        component_->lpVtbl->setState(component_, &stream);
+        component_->lpVtbl->setActive(component_, 1);
+
+        inChannels_[0] = in_.data();
+        outChannels_[0] = out_.data();
+        inBus_.numChannels = 1;
+        inBus_.channelBuffers32 = inChannels_;
+        outBus_.numChannels = 1;
+        outBus_.channelBuffers32 = outChannels_;
+        data_.processMode = kRealtime;
+        data_.symbolicSampleSize = kSample32;
+        data_.numSamples = static_cast<int32_t>(n);
+        data_.numInputs = 1;
+        data_.numOutputs = 1;
+        data_.inputs = &inBus_;
+        data_.outputs = &outBus_;
+        data_.inputParameterChanges = &changes_;
+        // Adopt the state and let the smoothers settle.
+        for (int i = 0; i < 2000; ++i)
+            process();
+    }
+    ~ActiveProcessor()
+    {
+        component_->lpVtbl->setActive(component_, 0);
+        processor_->lpVtbl->release(processor_);
+        component_->lpVtbl->terminate(component_);
+        component_->lpVtbl->release(component_);
+    }
+
+    void process() { processor_->lpVtbl->process(processor_, &data_); }
+    // From now on every block carries one point per parameter at offset 0.
+    void changeEveryBlock()
+    {
+        changes_.add({kCutoff, 0, kCutoffNormalized[0]});
+        changes_.add({kGain, 0, kGainNormalized[0]});
+    }
+    void setChange(int which)
+    {
+        changes_.queues[0].points[0].value = kCutoffNormalized[which];
+        changes_.queues[1].points[0].value = kGainNormalized[which];
+    }
+    float* out() { return out_.data(); }
+
+private:
+    host::HostContext context_;
+    IComponent* component_ = nullptr;
+    IAudioProcessor* processor_ = nullptr;
+    std::vector<float> in_, out_;
+    float* inChannels_[1];
+    float* outChannels_[1];
+    AudioBusBuffers inBus_{}, outBus_{};
+    host::ParameterChanges changes_;  // a host passes its (empty) list every block
+    ProcessData data_{};
+};
+
+// ns per call of the last run of each benchmark, for the summary.
+struct Results {
+    enum { engine, call, callFlushing, engineChanging, callChanging, kinds };
+    double ns[kinds][2] = {};  // by block size index: 32, 512
+
+    ~Results()
+    {
+        if (ns[engine][0] + ns[engine][1] <= 0.0 || ns[call][0] + ns[call][1] <= 0.0)
+            return;
+        std::fprintf(stderr, "\nprocess() over engineProcess alone, per call (48 kHz):\n");
+        const int sizes[2] = {32, 512};
+        for (int i = 0; i < 2; ++i) {
+            if (ns[engine][i] <= 0.0 || ns[call][i] <= 0.0)
+                continue;
+            std::fprintf(stderr, "  block %3d: no change %.1f ns vs %.1f ns (%+.0f%%)", sizes[i], ns[call][i],
+                         ns[engine][i], 100.0 * (ns[call][i] / ns[engine][i] - 1.0));
+            if (ns[engineChanging][i] > 0.0 && ns[callChanging][i] > 0.0)
+                std::fprintf(stderr, ", both changing %.1f ns vs %.1f ns (%+.0f%%)", ns[callChanging][i],
+                             ns[engineChanging][i], 100.0 * (ns[callChanging][i] / ns[engineChanging][i] - 1.0));
+            if (ns[callFlushing][i] > 0.0)
+                std::fprintf(stderr, ", from a flushing thread %.1f ns (%+.0f%%)", ns[callFlushing][i],
+                             100.0 * (ns[callFlushing][i] / ns[engine][i] - 1.0));
+            std::fprintf(stderr, "\n");
+        }
+    }
+};
+Results results;
+
+template <class Body>
+void runTimed(benchmark::State& state, int kind, Body body)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        body();
+    const auto stop = std::chrono::steady_clock::now();
+    const double perCall = std::chrono::duration<double, std::nano>(stop - start).count() /
+                           static_cast<double>(state.iterations());
+    state.counters["ns_per_call"] = perCall;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    results.ns[kind][state.range(0) == 32 ? 0 : 1] = perCall;
+}
+
+Engine settledEngine(size_t n, const float* in, float* out)
+{
+    Engine e;
+    engineInit(&e);
+    engineSetSampleRate(&e, static_cast<float>(kSampleRate));
+    engineReset(&e);
+    engineSetParameter(&e, kEngineParamCutoff, kCutoffHz[0]);
+    engineSetParameter(&e, kEngineParamGain, kGainDb[0]);
+    for (int i = 0; i < 2000; ++i)
+        engineProcess(&e, &in, &out, n);
+    return e;
+}
+
+void BM_EngineAlone(benchmark::State& state)
+{
+    const FlushToZero ftz;
+    const size_t n = static_cast<size_t>(state.range(0));
+    const std::vector<float> in = noise(n);
+    std::vector<float> out(n);
+    const float* inputs[] = {in.data()};
+    float* outputs[] = {out.data()};
+    Engine e = settledEngine(n, in.data(), out.data());
+    runTimed(state, Results::engine, [&] {
+        engineProcess(&e, inputs, outputs, n);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    });
+}
+
+void BM_ProcessCall(benchmark::State& state)
+{
+    ActiveProcessor p(static_cast<size_t>(state.range(0)));
+    runTimed(state, Results::call, [&] {
+        p.process();
+        benchmark::DoNotOptimize(p.out());
+        benchmark::ClobberMemory();
+    });
+}
+
+// A host whose audio thread keeps flush-to-zero and denormals-are-zero on
+// already: the call finds nothing to switch.
+void BM_ProcessCallFlushingThread(benchmark::State& state)
+{
+    const FlushToZero ftz;
+    ActiveProcessor p(static_cast<size_t>(state.range(0)));
+    runTimed(state, Results::callFlushing, [&] {
+        p.process();
+        benchmark::DoNotOptimize(p.out());
+        benchmark::ClobberMemory();
+    });
+}
+
+void BM_EngineAloneChangingBoth(benchmark::State& state)
+{
+    const FlushToZero ftz;
+    const size_t n = static_cast<size_t>(state.range(0));
+    const std::vector<float> in = noise(n);
+    std::vector<float> out(n);
+    const float* inputs[] = {in.data()};
+    float* outputs[] = {out.data()};
+    Engine e = settledEngine(n, in.data(), out.data());
+    int which = 0;
+    runTimed(state, Results::engineChanging, [&] {
+        which ^= 1;
+        engineSetParameter(&e, kEngineParamCutoff, kCutoffHz[which]);
+        engineSetParameter(&e, kEngineParamGain, kGainDb[which]);
+        engineProcess(&e, inputs, outputs, n);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    });
+}
+
+void BM_ProcessCallChangingBoth(benchmark::State& state)
+{
+    ActiveProcessor p(static_cast<size_t>(state.range(0)));
+    p.changeEveryBlock();
+    int which = 0;
+    runTimed(state, Results::callChanging, [&] {
+        which ^= 1;
+        p.setChange(which);
+        p.process();
+        benchmark::DoNotOptimize(p.out());
+        benchmark::ClobberMemory();
+    });
+}
+
+BENCHMARK(BM_EngineAlone)->Arg(32)->Arg(512);
+BENCHMARK(BM_ProcessCall)->Arg(32)->Arg(512);
+BENCHMARK(BM_ProcessCallFlushingThread)->Arg(32)->Arg(512);
+BENCHMARK(BM_EngineAloneChangingBoth)->Arg(32)->Arg(512);
+BENCHMARK(BM_ProcessCallChangingBoth)->Arg(32)->Arg(512);
+
+}  // namespace
