@@ -11,10 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#if defined(__SSE__) || defined(_M_X64)
-#include <xmmintrin.h>
-#endif
-
+#include "bench/flush_to_zero.h"
 #include "engine/engine.h"
 
 namespace {
@@ -23,20 +20,6 @@ constexpr float kSampleRate = 48000.0f;
 constexpr size_t kBlockSizes[] = {32, 512, 4096};
 constexpr size_t kBlockCount = sizeof(kBlockSizes) / sizeof(kBlockSizes[0]);
 
-// The processor runs the engine with flush-to-zero and denormals-are-zero
-// on; each benchmark does too and puts the previous mode back.
-class FlushToZero {
- public:
-#if defined(__SSE__) || defined(_M_X64)
-  FlushToZero() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040u); }
-  ~FlushToZero() { _mm_setcsr(saved_); }
-
- private:
-  unsigned saved_;
-#else
-  FlushToZero() {}
-#endif
-};
 
 std::vector<float> noise(size_t n) {
   std::vector<float> v(n);

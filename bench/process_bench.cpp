@@ -14,10 +14,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__SSE__) || defined(_M_X64)
-#include <xmmintrin.h>
-#endif
-
+#include "bench/flush_to_zero.h"
 #include "engine/engine.h"
 #include "host/host_objects.h"
 #include "host/memory_stream.h"
@@ -47,18 +44,6 @@ std::vector<float> noise(size_t n)
     return v;
 }
 
-// The processor runs the engine with flush-to-zero and denormals-are-zero on;
-// the baseline does too.
-class FlushToZero {
-public:
-#if defined(__SSE__) || defined(_M_X64)
-    FlushToZero() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040u); }
-    ~FlushToZero() { _mm_setcsr(saved_); }
-
-private:
-    unsigned saved_;
-#endif
-};
 
 std::string bundlePath()
 {

@@ -101,18 +101,8 @@ static tresult controllerTerminate(IEditController* self)
 static tresult controllerSetComponentState(IEditController* self, IBStream* state)
 {
     Controller* controller = controllerOf(self);
-    if (!state)
-        return kResultFalse;
-    void* data;
-    int64_t length;
-    if (!stateRead(state, &data, &length))
-        return kResultFalse;
     float values[parameterCount];
-    const bool longEnough = length >= static_cast<int64_t>(sizeof values);
-    if (longEnough)
-        memcpy(values, data, sizeof values);
-    free(data);
-    if (!longEnough || values[0] != values[0] || values[1] != values[1])
+    if (!stateReadValues(state, StateLength::atLeast, values))
         return kResultFalse;
     for (uint64_t k = 0; k < parameterCount; ++k)
         controller->parameters[k] = parameterAdjust(&parameterInData[k], values[k]);

@@ -8,23 +8,11 @@
 #include "vst3/processor.h"
 #include "vst3/state_read.h"
 
-static constexpr int64_t stateSize = 2 * sizeof(float);
-
 tresult pluginSetState(IComponent* self, IBStream* state)
 {
     Processor* processor = processorOf(self);
-    if (!state)
-        return kResultFalse;
-    void* data;
-    int64_t length;
-    if (!stateRead(state, &data, &length))
-        return kResultFalse;
     float values[parameterCount];
-    const bool valid = length == stateSize;
-    if (valid)
-        memcpy(values, data, sizeof values);
-    free(data);
-    if (!valid || values[0] != values[0] || values[1] != values[1])
+    if (!stateReadValues(state, StateLength::exact, values))
         return kResultFalse;
 
     valuesLockAcquire(processor);
@@ -52,7 +40,7 @@ tresult pluginGetState(IComponent* self, IBStream* state)
     processor->valuesSynced = 0;
     valuesLockRelease(processor);
     int32_t written = 0;
-    processor->stateStream->lpVtbl->write(processor->stateStream, buffer, stateSize, &written);
+    processor->stateStream->lpVtbl->write(processor->stateStream, buffer, static_cast<int32_t>(stateSize), &written);
     free(buffer);
     return written == stateSize ? kResultOk : kResultFalse;
 }

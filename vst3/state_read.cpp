@@ -1,6 +1,7 @@
 #include "vst3/state_read.h"
 
 #include <cstdlib>
+#include <cstring>
 
 bool stateRead(IBStream* stream, void** data, int64_t* length)
 {
@@ -28,5 +29,27 @@ bool stateRead(IBStream* stream, void** data, int64_t* length)
     }
     *data = buffer;
     *length = size;
+    return true;
+}
+
+bool stateReadValues(IBStream* stream, StateLength rule, float (&values)[parameterCount])
+{
+    if (!stream)
+        return false;
+    void* data;
+    int64_t length;
+    if (!stateRead(stream, &data, &length))
+        return false;
+    const bool fits = rule == StateLength::exact ? length == stateSize : length >= stateSize;
+    float read[parameterCount];
+    if (fits)
+        memcpy(read, data, sizeof read);
+    free(data);
+    if (!fits)
+        return false;
+    for (float value : read)
+        if (value != value)
+            return false;
+    memcpy(values, read, sizeof read);
     return true;
 }

@@ -40,14 +40,23 @@ fs::path copyInto(const fs::path& from, const fs::path& to)
     return to;
 }
 
-TEST(ModuleEntry, CountsEntriesAndTheLastExitAnswersFalse)
+// The bundle's module copied into a scratch bundle and opened from there,
+// unentered, with module-wide variables of its own.
+std::unique_ptr<host::Module> openPrivateCopy(const ScratchDir& dir)
 {
-    ScratchDir dir;
     const fs::path bundle = dir.root() / "shelvix.vst3";
     copyInto(moduleFile(), host::moduleFileIn(bundle.string()));
     std::string error;
     auto module = host::Module::open(bundle.string(), &error);
-    ASSERT_TRUE(module) << error;
+    EXPECT_TRUE(module) << error;
+    return module;
+}
+
+TEST(ModuleEntry, CountsEntriesAndTheLastExitAnswersFalse)
+{
+    ScratchDir dir;
+    auto module = openPrivateCopy(dir);
+    ASSERT_TRUE(module);
     EXPECT_TRUE(module->entry());
     EXPECT_TRUE(module->entry());
     EXPECT_TRUE(module->exit());
@@ -60,11 +69,8 @@ TEST(ModuleEntry, CountsEntriesAndTheLastExitAnswersFalse)
 TEST(ModuleEntry, FactoryIsAvailableBeforeAnyEntry)
 {
     ScratchDir dir;
-    const fs::path bundle = dir.root() / "shelvix.vst3";
-    copyInto(moduleFile(), host::moduleFileIn(bundle.string()));
-    std::string error;
-    auto module = host::Module::open(bundle.string(), &error);
-    ASSERT_TRUE(module) << error;
+    auto module = openPrivateCopy(dir);
+    ASSERT_TRUE(module);
     IPluginFactory3* before = module->factory();
     ASSERT_NE(before, nullptr);
     EXPECT_EQ(before->lpVtbl->countClasses(before), 2);
