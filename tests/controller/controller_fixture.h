@@ -13,6 +13,7 @@
 #include "host/memory_stream.h"
 #include "host/text.h"
 #include "tests/support/bundle.h"
+#include "tests/support/exact_numbers.h"
 
 namespace ctl {
 
@@ -21,11 +22,10 @@ inline constexpr ParamID cutoff = 0x6a566fcd;
 inline constexpr ParamID gain = 0x686af6ff;
 inline constexpr double cutoffDefault = 0.5663233347786729;
 
-// Doubles compared bit for bit: tells -0 from 0 and accepts a NaN for a NaN.
-inline bool sameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b);
-}
+using test::glibcMath;
+using test::inf;
+using test::nan;
+using test::sameBits;
 
 // The two little-endian floats of the processor's state, given by their bits
 // (a NaN payload stays as it is), and anything after them.

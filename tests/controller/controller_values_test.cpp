@@ -8,17 +8,6 @@
 namespace ctl {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-// Values that hang on the last bits of the platform's exp and log are the
-// Linux C library's; elsewhere they are taken within a few units in the last place.
-#if defined(__GLIBC__)
-constexpr bool glibcMath = true;
-#else
-constexpr bool glibcMath = false;
-#endif
-
 void expectValue(double got, double want, bool libmBits)
 {
     if (libmBits && !glibcMath)

@@ -10,15 +10,6 @@
 namespace ctl {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-#if defined(__GLIBC__)
-constexpr bool glibcMath = true;
-#else
-constexpr bool glibcMath = false;
-#endif
-
 enum class Way {
     show,    // getParamStringByValue(id, number) gives text
     read,    // getParamValueByString(id, text) gives number

@@ -8,22 +8,17 @@
 #include <limits>
 
 #include "metadata/parameters.h"
+#include "tests/support/exact_numbers.h"
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using test::glibcMath;
+using test::inf;
+using test::nan;
+using test::sameBits;
 
-#if defined(__GLIBC__)
-constexpr bool glibcMath = true;
-#else
-constexpr bool glibcMath = false;
-#endif
 
-bool sameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b);
-}
+
 
 const ParamData* cutoff = &parameterInData[0];
 const ParamData* gain = &parameterInData[1];
