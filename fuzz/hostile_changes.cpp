@@ -1,5 +1,7 @@
 #include "fuzz/hostile_changes.h"
 
+#include "host/uncounted_object.h"
+
 #include <cmath>
 
 #include "fuzz/fuzz_plugin.h"
@@ -18,18 +20,8 @@ HostileChanges* changesOf(IParameterChanges* c)
     return static_cast<HostileChanges*>(c);
 }
 
-template <typename Interface>
-tresult queryNothing(Interface*, const char*, void** obj)
-{
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-template <typename Interface>
-uint32_t uncounted(Interface*)
-{
-    return 1;
-}
+using host::queryNothing;
+using host::uncounted;
 
 ParamID queueId(IParamValueQueue* q)
 {

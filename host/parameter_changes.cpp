@@ -1,20 +1,9 @@
 #include "host/parameter_changes.h"
 
+#include "host/uncounted_object.h"
+
 namespace host {
 namespace {
-
-template <typename Interface>
-tresult queryNothing(Interface*, const char*, void** obj)
-{
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-template <typename Interface>
-uint32_t countless(Interface*)
-{
-    return 1;
-}
 
 ParamID queueId(IParamValueQueue* queue)
 {
@@ -41,8 +30,8 @@ tresult queueAddPoint(IParamValueQueue*, int32_t, ParamValue, int32_t*)
     return kResultFalse;
 }
 
-const IParamValueQueueVtbl queueVtbl = {queryNothing<IParamValueQueue>, countless<IParamValueQueue>,
-                                        countless<IParamValueQueue>,    queueId,
+const IParamValueQueueVtbl queueVtbl = {queryNothing<IParamValueQueue>, uncounted<IParamValueQueue>,
+                                        uncounted<IParamValueQueue>,    queueId,
                                         queuePointCount,                queueGetPoint,
                                         queueAddPoint};
 
@@ -64,8 +53,8 @@ IParamValueQueue* changesAdd(IParameterChanges*, const ParamID*, int32_t*)
     return nullptr;
 }
 
-const IParameterChangesVtbl changesVtbl = {queryNothing<IParameterChanges>, countless<IParameterChanges>,
-                                           countless<IParameterChanges>,    changesCount,
+const IParameterChangesVtbl changesVtbl = {queryNothing<IParameterChanges>, uncounted<IParameterChanges>,
+                                           uncounted<IParameterChanges>,    changesCount,
                                            changesData,                     changesAdd};
 
 }  // namespace

@@ -1,20 +1,12 @@
 #include "tests/processor/block_changes.h"
 
+#include "host/uncounted_object.h"
+
 namespace proc {
 namespace {
 
-template <typename Interface>
-tresult queryNothing(Interface*, const char*, void** obj)
-{
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-template <typename Interface>
-uint32_t countless(Interface*)
-{
-    return 1;
-}
+using host::queryNothing;
+using host::uncounted;
 
 FixedQueue* queueOf(IParamValueQueue* queue)
 {
@@ -47,8 +39,8 @@ tresult queueAddPoint(IParamValueQueue*, int32_t, ParamValue, int32_t*)
 }
 
 const IParamValueQueueVtbl queueVtbl = {queryNothing<IParamValueQueue>,
-                                        countless<IParamValueQueue>,
-                                        countless<IParamValueQueue>,
+                                        uncounted<IParamValueQueue>,
+                                        uncounted<IParamValueQueue>,
                                         queueId,
                                         queuePointCount,
                                         queueGetPoint,
@@ -77,8 +69,8 @@ IParamValueQueue* changesAdd(IParameterChanges*, const ParamID*, int32_t*)
 }
 
 const IParameterChangesVtbl changesVtbl = {queryNothing<IParameterChanges>,
-                                           countless<IParameterChanges>,
-                                           countless<IParameterChanges>,
+                                           uncounted<IParameterChanges>,
+                                           uncounted<IParameterChanges>,
                                            changesCount,
                                            changesData,
                                            changesAdd};
