@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/bench_signals.h"
 #include "bench/flush_to_zero.h"
 #include "engine/engine.h"
 
@@ -19,17 +20,6 @@ namespace {
 constexpr float kSampleRate = 48000.0f;
 constexpr size_t kBlockSizes[] = {32, 512, 4096};
 constexpr size_t kBlockCount = sizeof(kBlockSizes) / sizeof(kBlockSizes[0]);
-
-
-std::vector<float> noise(size_t n) {
-  std::vector<float> v(n);
-  uint32_t s = 0x12345678u;
-  for (float& x : v) {
-    s = s * 1664525u + 1013904223u;
-    x = static_cast<float>(static_cast<int32_t>(s)) * (1.0f / 2147483648.0f) * 0.5f;
-  }
-  return v;
-}
 
 size_t blockIndex(size_t blockSize) {
   for (size_t i = 0; i < kBlockCount; ++i)

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_signals.h"
 #include "bench/flush_to_zero.h"
 #include "engine/engine.h"
 #include "host/host_objects.h"
 #include "host/memory_stream.h"
 #include "host/module_loader.h"
+#include "host/mono_block.h"
 #include "host/parameter_changes.h"
 #include "vst3/abi/audio_processor.h"
 #include "vst3/abi/component.h"
@@ -32,18 +34,6 @@ constexpr ParamID kCutoff = 0x6a566fcd, kGain = 0x686af6ff;
 constexpr float kCutoffHz[2] = {1000.0f, 2000.0f}, kGainDb[2] = {6.0f, -6.0f};
 constexpr double kCutoffNormalized[2] = {0.5663233347786729, 0.6666666666666666};  // log(f/20)/log(1000)
 constexpr double kGainNormalized[2] = {0.65, 0.35};
-
-std::vector<float> noise(size_t n)
-{
-    std::vector<float> v(n);
-    uint32_t s = 0x12345678u;
-    for (float& x : v) {
-        s = s * 1664525u + 1013904223u;
-        x = static_cast<float>(static_cast<int32_t>(s)) * (1.0f / 2147483648.0f) * 0.5f;
-    }
-    return v;
-}
-
 
 std::string bundlePath()
 {
@@ -75,7 +65,8 @@ IPluginFactory3* factory()
 // and 6 dB, with one mono block of n samples ready to go.
 class ActiveProcessor {
 public:
-    explicit ActiveProcessor(size_t n) : in_(noise(n)), out_(n)
+    explicit ActiveProcessor(size_t n)
+        : in_(noise(n)), out_(n), block_(in_.data(), out_.data(), static_cast<int32_t>(n), &changes_)
     {
         IPluginFactory3* f = factory();
         PClassInfo info{};
@@ -99,20 +90,6 @@ public:
         component_->lpVtbl->setState(component_, &stream);
         component_->lpVtbl->setActive(component_, 1);
 
-        inChannels_[0] = in_.data();
-        outChannels_[0] = out_.data();
-        inBus_.numChannels = 1;
-        inBus_.channelBuffers32 = inChannels_;
-        outBus_.numChannels = 1;
-        outBus_.channelBuffers32 = outChannels_;
-        data_.processMode = kRealtime;
-        data_.symbolicSampleSize = kSample32;
-        data_.numSamples = static_cast<int32_t>(n);
-        data_.numInputs = 1;
-        data_.numOutputs = 1;
-        data_.inputs = &inBus_;
-        data_.outputs = &outBus_;
-        data_.inputParameterChanges = &changes_;
         // Adopt the state and let the smoothers settle.
         for (int i = 0; i < 2000; ++i)
             process();
@@ -125,7 +102,7 @@ public:
         component_->lpVtbl->release(component_);
     }
 
-    void process() { processor_->lpVtbl->process(processor_, &data_); }
+    void process() { processor_->lpVtbl->process(processor_, &block_.data); }
     // From now on every block carries one point per parameter at offset 0.
     void changeEveryBlock()
     {
@@ -144,11 +121,8 @@ private:
     IComponent* component_ = nullptr;
     IAudioProcessor* processor_ = nullptr;
     std::vector<float> in_, out_;
-    float* inChannels_[1];
-    float* outChannels_[1];
-    AudioBusBuffers inBus_{}, outBus_{};
     host::ParameterChanges changes_;  // a host passes its (empty) list every block
-    ProcessData data_{};
+    host::MonoBlock block_;
 };
 
 // ns per call of the last run of each benchmark, for the summary.

@@ -1,6 +1,7 @@
 #include "host/plugin_instance.h"
 
 #include "host/memory_stream.h"
+#include "host/mono_block.h"
 
 namespace host {
 
@@ -87,24 +88,8 @@ void PluginInstance::deactivate()
 
 tresult PluginInstance::process(const float* in, float* out, int32_t numSamples, IParameterChanges* changes)
 {
-    float* inChannels[1] = {const_cast<float*>(in)};
-    float* outChannels[1] = {out};
-    AudioBusBuffers inBus{};
-    inBus.numChannels = 1;
-    inBus.channelBuffers32 = inChannels;
-    AudioBusBuffers outBus{};
-    outBus.numChannels = 1;
-    outBus.channelBuffers32 = outChannels;
-    ProcessData data{};
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = numSamples;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.inputParameterChanges = changes;
-    return processor->lpVtbl->process(processor, &data);
+    MonoBlock block(in, out, numSamples, changes);
+    return processor->lpVtbl->process(processor, &block.data);
 }
 
 std::vector<uint8_t> PluginInstance::saveState()

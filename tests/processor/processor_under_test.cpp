@@ -92,24 +92,6 @@ tresult ProcessorUnderTest::loadState(const std::vector<uint8_t>& bytes)
     return component->lpVtbl->setState(component, &stream);
 }
 
-MonoBlock::MonoBlock(const float* in, float* out, int32_t numSamples, IParameterChanges* changes)
-{
-    inChannels[0] = const_cast<float*>(in);
-    outChannels[0] = out;
-    inBus.numChannels = 1;
-    inBus.channelBuffers32 = inChannels;
-    outBus.numChannels = 1;
-    outBus.channelBuffers32 = outChannels;
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = numSamples;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.inputParameterChanges = changes;
-}
-
 std::vector<float> noise(size_t n, uint32_t seed)
 {
     std::vector<float> samples(n);

@@ -12,6 +12,7 @@
 
 #include "host/host_objects.h"
 #include "host/memory_stream.h"
+#include "host/mono_block.h"
 #include "host/parameter_changes.h"
 #include "tests/support/bundle.h"
 #include "vst3/processor.h"
@@ -71,16 +72,7 @@ public:
     host::HostContext context;
 };
 
-// A mono ProcessData over caller-owned buffers.
-struct MonoBlock {
-    MonoBlock(const float* in, float* out, int32_t numSamples, IParameterChanges* changes = nullptr);
-    MonoBlock(const MonoBlock&) = delete;
-    float* inChannels[1];
-    float* outChannels[1];
-    AudioBusBuffers inBus{};
-    AudioBusBuffers outBus{};
-    ProcessData data{};
-};
+using host::MonoBlock;
 
 inline std::vector<float> ones(size_t n)
 {
