@@ -51,12 +51,6 @@ void Session::setComponentState(Input& in)
         ctrl_.values[k] = adjustedPlain(k, loaded[k]);
 }
 
-ParamID parameterIdFrom(Input& in)
-{
-    const uint8_t b = in.byte();
-    return b < 0x70 ? cutoffId : b < 0xE0 ? gainId : in.u32();
-}
-
 void Session::setParamNormalized(Input& in)
 {
     IEditController* e = controller();

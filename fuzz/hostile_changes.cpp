@@ -85,18 +85,6 @@ const IParameterChangesVtbl changesVtbl = {queryNothing<IParameterChanges>,
                                            changesData,
                                            changesAdd};
 
-ParamID idFrom(Input& in)
-{
-    const uint8_t b = in.byte();
-    if (b < 0x70)
-        return cutoffId;
-    if (b < 0xE0)
-        return gainId;
-    if (b < 0xF0)
-        return b & 0x0F;
-    return in.u32();
-}
-
 int32_t offsetFrom(Input& in, int32_t numSamples)
 {
     const uint8_t b = in.byte();
@@ -136,7 +124,7 @@ void HostileChanges::fill(Input& in, int32_t numSamples)
     nullQueue.assign(count, false);
     for (size_t i = 0; i < count; ++i) {
         HostileQueue& q = queues[i];
-        q.id = idFrom(in);
+        q.id = parameterIdFrom(in);
         const size_t points = in.byte() % 5;
         for (size_t p = 0; p < points; ++p) {
             const int32_t offset = offsetFrom(in, numSamples);

@@ -51,6 +51,16 @@ double adjustedPlain(int slot, double plain)
     return plain;
 }
 
+ParamID parameterIdFrom(Input& in)
+{
+    const uint8_t b = in.byte();
+    if (b < 0x70)
+        return cutoffId;
+    if (b < 0xE0)
+        return gainId;
+    return b < 0xF0 ? b & 0x0F : in.u32();
+}
+
 double normalizedValueFrom(Input& in)
 {
     constexpr double inf = std::numeric_limits<double>::infinity();

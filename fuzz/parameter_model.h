@@ -19,6 +19,10 @@ double toNormalized(int slot, double plain);
 // Clamped to the range; NaN passes unchanged.
 double adjustedPlain(int slot, double plain);
 
+// A parameter ID as a hostile host might send one: mostly Cutoff or Gain,
+// also small numbers and any 32-bit value.
+ParamID parameterIdFrom(Input& in);
+
 // A normalized value as a host might send one: mostly inside 0..1, also the
 // ends, just outside, huge, infinite, NaN, or any bit pattern at all.
 double normalizedValueFrom(Input& in);

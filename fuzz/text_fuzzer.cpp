@@ -90,16 +90,6 @@ bool sameBits(double a, double b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-ParamID idFrom(Input& in)
-{
-    const uint8_t b = in.byte();
-    if (b < 0x70)
-        return cutoffId;
-    if (b < 0xE0)
-        return gainId;
-    return b < 0xF0 ? b & 0x0F : in.u32();
-}
-
 // An exactly sized String128 on the heap, so that AddressSanitizer sees a
 // unit read or written past its end.
 struct Text {
@@ -112,7 +102,7 @@ struct Text {
 
 void readText(IEditController* controller, Input& in)
 {
-    const ParamID id = idFrom(in);
+    const ParamID id = parameterIdFrom(in);
     const size_t length = in.byte() % textUnits;
     Text text;
     static const char16_t likely[] = u"0123456789.-+e ,";
@@ -180,7 +170,7 @@ bool isNumber(const std::u16string& s)
 
 void writeText(IEditController* controller, Input& in)
 {
-    const ParamID id = idFrom(in);
+    const ParamID id = parameterIdFrom(in);
     const int slot = parameterSlot(id);
     const double value = valueFrom(in, slot);
     Text text;
