@@ -22,11 +22,7 @@ protected:
     void SetUp() override
     {
         JuceHostTest::SetUp();
-        std::string error;
-        juce = hosted::JucePlugin::create(bundlePath(), &error);
-        ASSERT_TRUE(juce) << error;
-        harness = reference::Plugin::create(bundlePath(), &error);
-        ASSERT_TRUE(harness) << error;
+        ASSERT_NO_FATAL_FAILURE(loadInBoth(juce, harness));
     }
 
     std::unique_ptr<hosted::JucePlugin> juce;

@@ -38,11 +38,9 @@ TEST_F(RateChange, OnALiveInstanceMatchesTheHarness)
     const size_t firstLength = script::totalSamples(first);
     auto input = script::testSignal(firstLength + script::totalSamples(second), 4);
 
-    std::string error;
-    auto juce = hosted::JucePlugin::create(bundlePath(), &error);
-    ASSERT_TRUE(juce) << error;
-    auto ours = reference::Plugin::create(bundlePath(), &error);
-    ASSERT_TRUE(ours) << error;
+    std::unique_ptr<hosted::JucePlugin> juce;
+    std::unique_ptr<reference::Plugin> ours;
+    ASSERT_NO_FATAL_FAILURE(loadInBoth(juce, ours));
 
     auto viaJuce = input, viaHarness = input;
     juce->prepare(44100, 4096);

@@ -16,11 +16,7 @@ protected:
     void SetUp() override
     {
         JuceHostTest::SetUp();
-        std::string error;
-        juce = hosted::JucePlugin::create(bundlePath(), &error);
-        ASSERT_TRUE(juce) << error;
-        ours = reference::Plugin::create(bundlePath(), &error);
-        ASSERT_TRUE(ours) << error;
+        ASSERT_NO_FATAL_FAILURE(loadInBoth(juce, ours));
         juce->prepare(rate, 4096);
         ASSERT_TRUE(ours->activate(rate, 4096));
     }
@@ -85,11 +81,9 @@ TEST_F(State, BlobLoadsInAFreshInstanceBeforeItIsPrepared)
     const auto blob = juce->state();
     const auto bytes = ours->saveState();
 
-    std::string error;
-    auto freshJuce = hosted::JucePlugin::create(bundlePath(), &error);
-    ASSERT_TRUE(freshJuce) << error;
-    auto freshOurs = reference::Plugin::create(bundlePath(), &error);
-    ASSERT_TRUE(freshOurs) << error;
+    std::unique_ptr<hosted::JucePlugin> freshJuce;
+    std::unique_ptr<reference::Plugin> freshOurs;
+    ASSERT_NO_FATAL_FAILURE(loadInBoth(freshJuce, freshOurs));
     freshJuce->setState(blob);
     ASSERT_TRUE(freshOurs->loadState(bytes));
     expectValuesOf(*freshJuce, *freshOurs);
