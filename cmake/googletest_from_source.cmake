@@ -1,7 +1,7 @@
-# GoogleTest for the Windows cross build: Debian ships no mingw build of it,
-# so it is compiled here from Debian's source package (googletest). Provides
-# GTest::gtest, GTest::gtest_main, GTest::gmock and GTest::gmock_main, as
-# find_package(GTest) does on Linux.
+# GoogleTest for the cross builds (Windows, 64-bit ARM Linux): Debian ships it
+# for neither, so it is compiled here from Debian's source package
+# (googletest). Provides GTest::gtest, GTest::gtest_main, GTest::gmock and
+# GTest::gmock_main, as find_package(GTest) does on Linux.
 set(SHELVIX_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for the cross build")
 if(NOT EXISTS ${SHELVIX_GOOGLETEST_SOURCE}/CMakeLists.txt)
   message(FATAL_ERROR "GoogleTest sources not found in ${SHELVIX_GOOGLETEST_SOURCE} (Debian package googletest)")
