@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vst3/interface_faces.h"
 #include "vst3/object.h"
 #include "vst3/param_text.h"
 #include "vst3/state_read.h"
@@ -13,19 +14,7 @@
 
 static tresult controllerQueryInterface(Controller* controller, const char* iid, void** obj)
 {
-    void* face;
-    if (tuidEquals(iid, Steinberg_FUnknown_iid) || tuidEquals(iid, Steinberg_IPluginBase_iid) ||
-        tuidEquals(iid, Steinberg_Vst_IEditController_iid))
-        face = &controller->vtblIEditController;
-    else if (tuidEquals(iid, Steinberg_Vst_IMidiMapping_iid))
-        face = &controller->vtblIMidiMapping;
-    else {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    *obj = face;
-    refCountAdd(&controller->refCount);
-    return kResultOk;
+    return queryFace(controller, controllerFaces, iid, obj);
 }
 
 static uint32_t controllerAddRef(Controller* controller)

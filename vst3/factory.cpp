@@ -9,6 +9,7 @@
 #include "vst3/abi/component.h"
 #include "vst3/controller.h"
 #include "vst3/exports.h"
+#include "vst3/interface_faces.h"
 #include "vst3/object.h"
 #include "vst3/processor.h"
 
@@ -115,30 +116,23 @@ static tresult factoryGetClassInfoUnicode(IPluginFactory3*, int32_t index, PClas
 static tresult factoryCreateInstance(IPluginFactory3*, const char* cid, const char* iid, void** obj)
 {
     if (tuidEquals(cid, dataPluginCID)) {
-        size_t face;
-        if (tuidEquals(iid, Steinberg_FUnknown_iid) || tuidEquals(iid, Steinberg_IPluginBase_iid) ||
-            tuidEquals(iid, Steinberg_Vst_IComponent_iid))
-            face = offsetof(Processor, vtblIComponent);
-        else if (tuidEquals(iid, Steinberg_Vst_IAudioProcessor_iid))
-            face = offsetof(Processor, vtblIAudioProcessor);
-        else if (tuidEquals(iid, Steinberg_Vst_IProcessContextRequirements_iid))
-            face = offsetof(Processor, vtblIProcessContextRequirements);
-        else
+        const InterfaceFace* entry = faceFor(processorFaces, iid);
+        if (!entry || !entry->atCreation)
             return kNoInterface;
         Processor* processor = processorCreate();
         if (!processor)
             return kOutOfMemory;
-        *obj = reinterpret_cast<char*>(processor) + face;
+        *obj = reinterpret_cast<char*>(processor) + entry->face;
         return kResultOk;
     }
     if (tuidEquals(cid, dataControllerCID)) {
-        if (!tuidEquals(iid, Steinberg_FUnknown_iid) && !tuidEquals(iid, Steinberg_IPluginBase_iid) &&
-            !tuidEquals(iid, Steinberg_Vst_IEditController_iid))
+        const InterfaceFace* entry = faceFor(controllerFaces, iid);
+        if (!entry || !entry->atCreation)
             return kNoInterface;
         Controller* controller = controllerCreate();
         if (!controller)
             return kOutOfMemory;
-        *obj = controller;
+        *obj = reinterpret_cast<char*>(controller) + entry->face;
         return kResultOk;
     }
     *obj = nullptr;

@@ -9,6 +9,7 @@
 
 #include "metadata/bus_data.h"
 #include "metadata/class_data.h"
+#include "vst3/interface_faces.h"
 #include "vst3/object.h"
 
 // Used before any setupProcessing: a common rate, never 0.
@@ -18,21 +19,7 @@ static constexpr float defaultSampleRate = 44100.0f;
 
 static tresult pluginQueryInterface(Processor* processor, const char* iid, void** obj)
 {
-    void* face;
-    if (tuidEquals(iid, Steinberg_FUnknown_iid) || tuidEquals(iid, Steinberg_IPluginBase_iid) ||
-        tuidEquals(iid, Steinberg_Vst_IComponent_iid))
-        face = &processor->vtblIComponent;
-    else if (tuidEquals(iid, Steinberg_Vst_IAudioProcessor_iid))
-        face = &processor->vtblIAudioProcessor;
-    else if (tuidEquals(iid, Steinberg_Vst_IProcessContextRequirements_iid))
-        face = &processor->vtblIProcessContextRequirements;
-    else {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    *obj = face;
-    refCountAdd(&processor->refCount);
-    return kResultOk;
+    return queryFace(processor, processorFaces, iid, obj);
 }
 
 static uint32_t pluginAddRef(Processor* processor)
