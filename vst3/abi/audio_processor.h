@@ -42,10 +42,13 @@ struct IParamValueQueue {
 };
 struct IParamValueQueueVtbl {
     VST3_FUNKNOWN_SLOTS(IParamValueQueue)
+    // audio thread, inside process: the ID of the parameter that the queue changes
     ParamID (*getParameterId)(IParamValueQueue* self);
+    // audio thread, inside process: the number of points; 0 or less: none
     int32_t (*getPointCount)(IParamValueQueue* self);
-    // sampleOffset within the block; value normalized 0..1
+    // audio thread: the point at index into *sampleOffset (within the block), *value (normalized 0..1): kResultOk
     tresult (*getPoint)(IParamValueQueue* self, int32_t index, int32_t* sampleOffset, ParamValue* value);
+    // audio thread, output queues only: appends a point, its position into *index: kResultOk, or kResultFalse
     tresult (*addPoint)(IParamValueQueue* self, int32_t sampleOffset, ParamValue value, int32_t* index);
 };
 static_assert(sizeof(IParamValueQueueVtbl) == 7 * sizeof(void*));
@@ -56,8 +59,11 @@ struct IParameterChanges {
 };
 struct IParameterChangesVtbl {
     VST3_FUNKNOWN_SLOTS(IParameterChanges)
+    // audio thread, inside process: the number of queues; 0 or less: none
     int32_t (*getParameterCount)(IParameterChanges* self);
-    IParamValueQueue* (*getParameterData)(IParameterChanges* self, int32_t index);  // no reference added
+    // audio thread: the queue at index, or null; the host's, lent for this process call (no reference added)
+    IParamValueQueue* (*getParameterData)(IParameterChanges* self, int32_t index);
+    // audio thread, output changes only: the queue for *id (its position into *index), or null; lent as above
     IParamValueQueue* (*addParameterData)(IParameterChanges* self, const ParamID* id, int32_t* index);
 };
 static_assert(sizeof(IParameterChangesVtbl) == 6 * sizeof(void*));
@@ -85,15 +91,22 @@ struct IAudioProcessor {
 };
 struct IAudioProcessorVtbl {
     VST3_FUNKNOWN_SLOTS(IAudioProcessor)
-    // main thread, while inactive
+    // main thread, while inactive: the host's arrays, lent: kResultOk accepted, kResultFalse refused; count < 0: error
     tresult (*setBusArrangements)(IAudioProcessor* self, SpeakerArrangement* inputs, int32_t numIns,
                                   SpeakerArrangement* outputs, int32_t numOuts);
+    // main thread: the arrangement of one bus into *arr: kResultOk; no such bus: kInvalidArgument
     tresult (*getBusArrangement)(IAudioProcessor* self, int32_t dir, int32_t index, SpeakerArrangement* arr);
+    // main thread: kResultOk when samples of that size (SymbolicSampleSizes) can be processed, else a refusal
     tresult (*canProcessSampleSize)(IAudioProcessor* self, int32_t symbolicSampleSize);
+    // main thread, after setupProcessing: the delay the plug-in adds, in samples
     uint32_t (*getLatencySamples)(IAudioProcessor* self);
+    // main thread, while inactive: the host's setup, read during the call: kResultOk, or an error when refused
     tresult (*setupProcessing)(IAudioProcessor* self, ProcessSetup* setup);
-    tresult (*setProcessing)(IAudioProcessor* self, TBool state);  // main or audio thread
-    tresult (*process)(IAudioProcessor* self, ProcessData* data);  // audio thread only
+    // main or audio thread, while active: kResultOk, or kNotImplemented when it means nothing to the plug-in
+    tresult (*setProcessing)(IAudioProcessor* self, TBool state);
+    // audio thread only, never two at once: data and all it points to are the host's, for this call: kResultOk
+    tresult (*process)(IAudioProcessor* self, ProcessData* data);
+    // main thread, after setupProcessing: samples of output after the input has ended; 0: none
     uint32_t (*getTailSamples)(IAudioProcessor* self);
 };
 static_assert(sizeof(IAudioProcessorVtbl) == 11 * sizeof(void*));
@@ -105,6 +118,7 @@ struct IProcessContextRequirements {
 };
 struct IProcessContextRequirementsVtbl {
     VST3_FUNKNOWN_SLOTS(IProcessContextRequirements)
-    uint32_t (*getProcessContextRequirements)(IProcessContextRequirements* self);  // flags; 0 = none needed
+    // main thread, before setActive(true): the ProcessContext fields that process needs, as flags; 0: none
+    uint32_t (*getProcessContextRequirements)(IProcessContextRequirements* self);
 };
 static_assert(sizeof(IProcessContextRequirementsVtbl) == 4 * sizeof(void*));

@@ -36,19 +36,30 @@ struct IComponent {
 };
 struct IComponentVtbl {
     VST3_FUNKNOWN_SLOTS(IComponent)
-    // IPluginBase, main thread. A failed initialize is released without terminate.
+    // IPluginBase
+    // main thread, first: kResultOk; already initialized: kResultFalse; context: the host's, lent until terminate
     tresult (*initialize)(IComponent* self, FUnknown* context);
+    // main thread: kResultOk; after it, initialize may come again (a failed initialize gets no terminate)
     tresult (*terminate)(IComponent* self);
-    // IComponent, main thread
-    tresult (*getControllerClassId)(IComponent* self, char* classId);  // writes 16 bytes; may come before initialize
+    // IComponent
+    // main thread, also before initialize: the controller's class ID into 16 bytes: kResultOk; null: kResultFalse
+    tresult (*getControllerClassId)(IComponent* self, char* classId);
+    // main thread, before initialize: kResultOk, or kNotImplemented when the mode means nothing to the plug-in
     tresult (*setIoMode)(IComponent* self, int32_t mode);
+    // main thread: the number of buses of a media type (MediaTypes) and direction (BusDirections)
     int32_t (*getBusCount)(IComponent* self, int32_t type, int32_t dir);
+    // main thread: fills the caller's BusInfo (name: all 128 units): kResultOk; no such bus: kInvalidArgument
     tresult (*getBusInfo)(IComponent* self, int32_t type, int32_t dir, int32_t index, BusInfo* bus);
+    // main thread: fills *outInfo for the caller's *inInfo: kResultOk, or kNotImplemented
     tresult (*getRoutingInfo)(IComponent* self, RoutingInfo* inInfo, RoutingInfo* outInfo);
+    // main thread, while inactive: switches one bus on or off: kResultOk; no such bus: kInvalidArgument
     tresult (*activateBus)(IComponent* self, int32_t type, int32_t dir, int32_t index, TBool state);
-    tresult (*setActive)(IComponent* self, TBool state);  // never while processing
-    tresult (*setState)(IComponent* self, IBStream* state);  // may overlap process on the audio thread
-    tresult (*getState)(IComponent* self, IBStream* state);  // likewise
+    // main thread, never while processing: prepares for process (true) or ends it (false): kResultOk
+    tresult (*setActive)(IComponent* self, TBool state);
+    // main thread, also while process runs: reads the host's stream, lent for the call: kResultOk or kResultFalse
+    tresult (*setState)(IComponent* self, IBStream* state);
+    // main thread, also while process runs: writes the state into the lent stream: kResultOk or kResultFalse
+    tresult (*getState)(IComponent* self, IBStream* state);
 };
 static_assert(sizeof(IComponentVtbl) == 14 * sizeof(void*));
 static_assert(offsetof(IComponentVtbl, initialize) == 3 * sizeof(void*));

@@ -32,9 +32,13 @@ struct IComponentHandler {
 };
 struct IComponentHandlerVtbl {
     VST3_FUNKNOWN_SLOTS(IComponentHandler)
+    // main thread only: a user's edit of parameter id begins: kResultOk, or an error
     tresult (*beginEdit)(IComponentHandler* self, ParamID id);
+    // main thread only, between beginEdit and endEdit: the edited value, normalized 0..1: kResultOk, or an error
     tresult (*performEdit)(IComponentHandler* self, ParamID id, ParamValue valueNormalized);
+    // main thread only: the edit of parameter id ends: kResultOk, or an error
     tresult (*endEdit)(IComponentHandler* self, ParamID id);
+    // main thread only: asks the host to reload what the flags name: kResultOk, or an error
     tresult (*restartComponent)(IComponentHandler* self, int32_t flags);
 };
 static_assert(sizeof(IComponentHandlerVtbl) == 7 * sizeof(void*));
@@ -46,22 +50,37 @@ struct IEditController {
 struct IEditControllerVtbl {
     VST3_FUNKNOWN_SLOTS(IEditController)
     // IPluginBase
+    // main thread, first: kResultOk; already initialized: kResultFalse; context: the host's, lent until terminate
     tresult (*initialize)(IEditController* self, FUnknown* context);
+    // main thread: kResultOk; after it, initialize may come again
     tresult (*terminate)(IEditController* self);
     // IEditController
-    tresult (*setComponentState)(IEditController* self, IBStream* state);  // the processor's saved bytes
+    // main thread: the processor's saved bytes, from the host's stream lent for the call: kResultOk or kResultFalse
+    tresult (*setComponentState)(IEditController* self, IBStream* state);
+    // main thread: the controller's own state from the lent stream: kResultOk, kResultFalse or kNotImplemented
     tresult (*setState)(IEditController* self, IBStream* state);
+    // main thread: the controller's own state into the lent stream: kResultOk, kResultFalse or kNotImplemented
     tresult (*getState)(IEditController* self, IBStream* state);
+    // main thread: the number of parameters; indexes run from 0 to that number - 1
     int32_t (*getParameterCount)(IEditController* self);
+    // main thread: fills the caller's ParameterInfo (texts: all 128 units): kResultOk; no such index: kResultFalse
     tresult (*getParameterInfo)(IEditController* self, int32_t paramIndex, ParameterInfo* info);
+    // main thread: the value's text, zero-terminated, into the caller's String128: kResultOk; unknown id: kResultFalse
     tresult (*getParamStringByValue)(IEditController* self, ParamID id, ParamValue valueNormalized, TChar* string);
+    // main thread: the caller's zero-terminated text into *valueNormalized: kResultOk; unknown id: kResultFalse
     tresult (*getParamValueByString)(IEditController* self, ParamID id, TChar* string, ParamValue* valueNormalized);
+    // main thread: the plain value (in the parameter's unit) of a normalized one; no result code
     double (*normalizedParamToPlain)(IEditController* self, ParamID id, ParamValue valueNormalized);
+    // main thread: the normalized value (0..1) of a plain one; no result code
     ParamValue (*plainParamToNormalized)(IEditController* self, ParamID id, double plainValue);
+    // main thread: the value the controller holds, normalized 0..1; no result code
     ParamValue (*getParamNormalized)(IEditController* self, ParamID id);
+    // main thread: the host's value, normalized, for the editor to show: kResultOk; unknown id: kResultFalse
     tresult (*setParamNormalized)(IEditController* self, ParamID id, ParamValue value);
+    // main thread: keeps its own reference on handler (null: none) and gives back the one it replaces: kResultOk
     tresult (*setComponentHandler)(IEditController* self, IComponentHandler* handler);
-    void* (*createView)(IEditController* self, FIDString name);  // IPlugView*; null: no editor
+    // main thread: a new IPlugView for name (e.g. "editor"), its reference the caller's; null: no editor
+    void* (*createView)(IEditController* self, FIDString name);
 };
 static_assert(sizeof(IEditControllerVtbl) == 18 * sizeof(void*));
 static_assert(offsetof(IEditControllerVtbl, getParamStringByValue) == 10 * sizeof(void*));
@@ -73,6 +92,7 @@ struct IMidiMapping {
 };
 struct IMidiMappingVtbl {
     VST3_FUNKNOWN_SLOTS(IMidiMapping)
+    // main thread: the parameter a MIDI controller drives into *id: kResultOk; none: an error, *id untouched
     tresult (*getMidiControllerAssignment)(IMidiMapping* self, int32_t busIndex, int16_t channel,
                                            int16_t midiControllerNumber, ParamID* id);
 };

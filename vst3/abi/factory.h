@@ -74,16 +74,21 @@ using IPluginFactory = IPluginFactory3;  // the one table serves all three versi
 struct IPluginFactory3Vtbl {
     VST3_FUNKNOWN_SLOTS(IPluginFactory3)
     // IPluginFactory
+    // main thread: fills the caller's PFactoryInfo: kResultOk
     tresult (*getFactoryInfo)(IPluginFactory3* self, PFactoryInfo* info);
+    // main thread: the number of classes; indexes run from 0 to that number - 1
     int32_t (*countClasses)(IPluginFactory3* self);
+    // main thread: fills the caller's PClassInfo: kResultOk; no such index: kInvalidArgument, info untouched
     tresult (*getClassInfo)(IPluginFactory3* self, int32_t index, PClassInfo* info);
-    // cid and iid are 16-byte identifiers, not text; the new object's one
-    // reference belongs to the caller
+    // main thread: cid, iid 16-byte IDs, not text; *obj gets the one reference: kResultOk, kNoInterface, kOutOfMemory
     tresult (*createInstance)(IPluginFactory3* self, const char* cid, const char* iid, void** obj);
     // IPluginFactory2
+    // main thread: fills the caller's PClassInfo2: kResultOk; no such index: kInvalidArgument, info untouched
     tresult (*getClassInfo2)(IPluginFactory3* self, int32_t index, PClassInfo2* info);
     // IPluginFactory3
+    // main thread: fills the caller's PClassInfoW (UTF-16 texts): kResultOk; no such index: kInvalidArgument
     tresult (*getClassInfoUnicode)(IPluginFactory3* self, int32_t index, PClassInfoW* info);
+    // main thread: the host's context, lent: kResultOk when kept (with a reference), or kNotImplemented
     tresult (*setHostContext)(IPluginFactory3* self, FUnknown* context);
 };
 static_assert(sizeof(IPluginFactory3Vtbl) == 10 * sizeof(void*));

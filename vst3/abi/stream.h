@@ -1,4 +1,6 @@
-// IBStream: a byte stream the host lends for saving and loading state.
+// IBStream: a byte stream the host lends for saving and loading state, on the
+// thread of the state call (the main thread), for the length of that call. A
+// read or write may move fewer bytes than asked; the count says how many.
 #pragma once
 
 #include "vst3/abi/funknown.h"
@@ -13,11 +15,13 @@ struct IBStream {
 };
 struct IBStreamVtbl {
     VST3_FUNKNOWN_SLOTS(IBStream)
-    // may deliver fewer bytes than asked; numBytesRead (may be null) says how many
+    // main thread: up to numBytes into the caller's buffer, the count into *numBytesRead (may be null): kResultOk
     tresult (*read)(IBStream* self, void* buffer, int32_t numBytes, int32_t* numBytesRead);
+    // main thread: numBytes from the caller's buffer, the count into *numBytesWritten (may be null): kResultOk
     tresult (*write)(IBStream* self, void* buffer, int32_t numBytes, int32_t* numBytesWritten);
-    // one position shared by reading and writing; result (may be null) is the new position
+    // main thread: moves the read-write position (IStreamSeekMode), the new one into *result (may be null): kResultOk
     tresult (*seek)(IBStream* self, int64_t pos, int32_t mode, int64_t* result);
+    // main thread: the position into *pos: kResultOk, or an error
     tresult (*tell)(IBStream* self, int64_t* pos);
 };
 static_assert(sizeof(IBStreamVtbl) == 7 * sizeof(void*));
