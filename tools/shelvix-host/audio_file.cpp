@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <sys/stat.h>
 
 #include "tools/shelvix-host/tool_error.h"
@@ -44,6 +45,34 @@ std::string formatInfoName(int command, int format)
     return info.name;
 }
 
+// The frame count in the header of a WAV or AIFF file that libsndfile
+// shortened to what is there; its log says "data : 192000 (should be 99964)".
+int64_t framesPromisedByHeader(SNDFILE* file, const SF_INFO& info)
+{
+    std::string log(8192, '\0');
+    sf_command(file, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
+    log.resize(log.find('\0'));
+    const int major = info.format & SF_FORMAT_TYPEMASK;
+    if (major == SF_FORMAT_AIFF) {
+        long long frames = 0;
+        const size_t at = log.find("Frames      : ");
+        if (at != std::string::npos && std::sscanf(log.c_str() + at, "Frames      : %lld", &frames) == 1)
+            return std::max<int64_t>(frames, info.frames);
+        return info.frames;
+    }
+    const size_t at = log.find("data : ");
+    long long bytes = 0, present = 0;
+    if (at == std::string::npos ||
+        std::sscanf(log.c_str() + at, "data : %lld (should be %lld)", &bytes, &present) != 2)
+        return info.frames;
+    const int sampleBytes = std::max(1, (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_DOUBLE ? 8
+                                          : (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT ? 4
+                                                                                                 : integerBitsOf(info.format) / 8);
+    return std::max<int64_t>(bytes / (sampleBytes * info.channels), info.frames);
+}
+
+}  // namespace
+
 std::string lowerExtension(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
@@ -55,8 +84,6 @@ std::string lowerExtension(const std::string& path)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return extension;
 }
-
-}  // namespace
 
 std::string formatName(int format)
 {
@@ -75,6 +102,7 @@ AudioReader::AudioReader(const std::string& path) : path_(path)
     if (!file_)
         throw ToolError(path + " is not an audio file libsndfile can read: " + sf_strerror(nullptr));
     integerBits_ = integerBitsOf(info_.format);
+    headerFrames_ = framesPromisedByHeader(file_, info_);
 }
 
 AudioReader::~AudioReader()
@@ -83,7 +111,16 @@ AudioReader::~AudioReader()
         sf_close(file_);
 }
 
-int64_t AudioReader::read(int channel, float* samples, int64_t count)
+AudioTags AudioReader::tags() const
+{
+    AudioTags tags;
+    for (int kind = SF_STR_FIRST; kind <= SF_STR_LAST; ++kind)
+        if (const char* text = sf_get_string(file_, kind); text && *text)
+            tags.strings.emplace_back(kind, text);
+    return tags;
+}
+
+int64_t AudioReader::read(float* interleaved, int64_t count)
 {
     const size_t values = static_cast<size_t>(count) * static_cast<size_t>(info_.channels);
     sf_count_t got = 0;
@@ -91,28 +128,32 @@ int64_t AudioReader::read(int channel, float* samples, int64_t count)
         // Left-aligned 32-bit integers, scaled by a power of two: exact.
         integers_.resize(values);
         got = sf_readf_int(file_, integers_.data(), count);
-        for (sf_count_t i = 0; i < got; ++i)
-            samples[i] = static_cast<float>(integers_[static_cast<size_t>(i * info_.channels + channel)]) * 0x1p-31f;
+        for (size_t i = 0; i < static_cast<size_t>(got) * static_cast<size_t>(info_.channels); ++i)
+            interleaved[i] = static_cast<float>(integers_[i]) * 0x1p-31f;
     } else {
-        floats_.resize(values);
-        got = sf_readf_float(file_, floats_.data(), count);
-        for (sf_count_t i = 0; i < got; ++i)
-            samples[i] = floats_[static_cast<size_t>(i * info_.channels + channel)];
+        got = sf_readf_float(file_, interleaved, count);
     }
     if (got == 0 && sf_error(file_) != SF_ERR_NO_ERROR)
         throw ToolError("cannot read " + path_ + ": " + sf_strerror(file_));
     return got;
 }
 
-AudioWriter::AudioWriter(PendingFile& file, int format, int sampleRate) : destination_(file.destination())
+void AudioReader::rewind()
+{
+    if (sf_seek(file_, 0, SEEK_SET) != 0)
+        throw ToolError("cannot read " + path_ + " a second time: " + sf_strerror(file_));
+}
+
+AudioWriter::AudioWriter(PendingFile& file, int format, int channels, int sampleRate)
+    : destination_(file.destination()), channels_(channels)
 {
     SF_INFO info{};
     info.samplerate = sampleRate;
-    info.channels = 1;
+    info.channels = channels;
     info.format = format;
     if (!sf_format_check(&info))
-        throw ToolError("cannot write " + destination_ + ": libsndfile cannot write mono " + formatName(format) +
-                        " at " + std::to_string(sampleRate) + " Hz");
+        throw ToolError("cannot write " + destination_ + ": libsndfile cannot write " + std::to_string(channels) + "-channel " +
+                        formatName(format) + " at " + std::to_string(sampleRate) + " Hz");
     file_ = sf_open_fd(file.fd(), SFM_WRITE, &info, SF_FALSE);
     if (!file_)
         throw ToolError("cannot write " + destination_ + ": " + sf_strerror(nullptr));
@@ -128,8 +169,15 @@ AudioWriter::~AudioWriter()
         sf_close(file_);
 }
 
-void AudioWriter::write(const float* samples, int64_t count)
+void AudioWriter::setTags(const AudioTags& tags)
 {
+    for (const auto& [kind, text] : tags.strings)
+        sf_set_string(file_, kind, text.c_str());  // a container without the field refuses it
+}
+
+void AudioWriter::write(const float* samples, int64_t frames)
+{
+    const int64_t count = frames * channels_;
     sf_count_t written = 0;
     if (integerBits_) {
         // Rounded to the format's resolution here, so that libsndfile only
@@ -138,7 +186,10 @@ void AudioWriter::write(const float* samples, int64_t count)
         const double low = -scale, high = scale - 1;
         integers_.resize(static_cast<size_t>(count));
         for (int64_t i = 0; i < count; ++i) {
-            double v = std::nearbyint(static_cast<double>(samples[i]) * scale);
+            double v = static_cast<double>(samples[i]) * scale;
+            if (dither_)  // two uniform values in -0.5..0.5 steps: triangular in -1..1
+                v += static_cast<double>((*dither_)()) * 0x1p-32 - static_cast<double>((*dither_)()) * 0x1p-32;
+            v = std::nearbyint(v);
             if (!(v >= low)) {  // NaN lands here too
                 clipped_ += !std::isnan(v);
                 v = std::isnan(v) ? 0 : low;
@@ -149,11 +200,11 @@ void AudioWriter::write(const float* samples, int64_t count)
             integers_[static_cast<size_t>(i)] =
                 static_cast<int32_t>(static_cast<int64_t>(v) * (int64_t{1} << (32 - integerBits_)));
         }
-        written = sf_writef_int(file_, integers_.data(), count);
+        written = sf_writef_int(file_, integers_.data(), frames);
     } else {
-        written = sf_writef_float(file_, samples, count);
+        written = sf_writef_float(file_, samples, frames);
     }
-    if (written != count)
+    if (written != frames)
         throw ToolError("cannot write " + destination_ + ": " + sf_strerror(file_));
 }
 
@@ -170,29 +221,71 @@ void writeMonoFile(const std::string& path, int format, int sampleRate, const st
 {
     PendingFile file(path);
     {
-        AudioWriter writer(file, format, sampleRate);
+        AudioWriter writer(file, format, 1, sampleRate);
         writer.write(samples.data(), static_cast<int64_t>(samples.size()));
         writer.close();
     }
     file.commit();
 }
 
+int containerForName(const std::string& word)
+{
+    std::string lower = word;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "wav")
+        return SF_FORMAT_WAV;
+    if (lower == "aif" || lower == "aiff")
+        return SF_FORMAT_AIFF;
+    if (lower == "caf")
+        return SF_FORMAT_CAF;
+    if (lower == "flac")
+        return SF_FORMAT_FLAC;
+    if (lower == "ogg")
+        return SF_FORMAT_OGG;
+    return 0;
+}
+
+namespace {
+
+int usualSampleFormat(int container)
+{
+    switch (container) {
+    case SF_FORMAT_FLAC: return SF_FORMAT_PCM_24;
+    case SF_FORMAT_OGG: return SF_FORMAT_VORBIS;
+    default: return SF_FORMAT_FLOAT;
+    }
+}
+
+bool canWrite(int format, int channels, int sampleRate)
+{
+    SF_INFO info{};
+    info.format = format;
+    info.channels = channels;
+    info.samplerate = sampleRate;
+    return sf_format_check(&info) != 0;
+}
+
+}  // namespace
+
+int formatForContainer(int container, int inputFormat, int channels, int sampleRate, const std::string& what)
+{
+    const int kept = container | (inputFormat & SF_FORMAT_SUBMASK);
+    if (canWrite(kept, channels, sampleRate))
+        return kept;
+    const int usual = container | usualSampleFormat(container);
+    if (canWrite(usual, channels, sampleRate))
+        return usual;
+    throw UsageError(what + ": this libsndfile cannot write " + std::to_string(channels) + "-channel " +
+                     formatInfoName(SFC_GET_FORMAT_INFO, container) + " at " + std::to_string(sampleRate) + " Hz");
+}
+
 int formatForFileName(const std::string& path, const std::string& subtype)
 {
-    const std::string extension = lowerExtension(path);
-    int major = 0, sub = SF_FORMAT_FLOAT;
-    if (extension == "wav")
-        major = SF_FORMAT_WAV;
-    else if (extension == "aif" || extension == "aiff")
-        major = SF_FORMAT_AIFF;
-    else if (extension == "caf")
-        major = SF_FORMAT_CAF;
-    else if (extension == "flac")
-        major = SF_FORMAT_FLAC, sub = SF_FORMAT_PCM_24;
-    else if (extension == "ogg")
-        major = SF_FORMAT_OGG, sub = SF_FORMAT_VORBIS;
-    else
+    const int major = containerForName(lowerExtension(path));
+    if (!major)
         throw UsageError("cannot tell the format from the name " + path + ": use .wav, .flac, .aiff, .caf or .ogg");
+    int sub = usualSampleFormat(major);
     if (subtype == "float")
         sub = SF_FORMAT_FLOAT;
     else if (subtype == "pcm16")

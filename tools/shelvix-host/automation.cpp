@@ -30,7 +30,9 @@ int64_t parseTime(const std::string& text, double sampleRate, const std::string&
         return std::llround(seconds * sampleRate);
     }
     const std::optional<double> samples = parseNumber(text);
-    if (!samples || *samples < 0 || *samples != std::floor(*samples))
+    if (samples && *samples >= 0 && *samples != std::floor(*samples))
+        throw UsageError(context + ": '" + text + "' is not a sample index, which is a whole number (or give 2s, 1500ms)");
+    if (!samples || *samples < 0)
         throw UsageError(context + ": '" + text + "' is not a time (2s, 1500ms or a sample index)");
     return static_cast<int64_t>(*samples);
 }
@@ -85,13 +87,11 @@ AutomationLane parseAutomation(const std::string& text, const ParameterSet& para
             throw UsageError(context + ": expected TIME:VALUE points separated by commas, not '" + point + "'");
         const int64_t sample = parseTime(point.substr(0, colon), sampleRate, context);
         const std::string valueText = point.substr(colon + 1);
-        const std::optional<double> plain = parseNumber(valueText);
-        if (!plain)
-            throw UsageError(context + ": '" + valueText + "' is not a number");
+        const double plain = plainValueOf(*lane.parameter, valueText, context);
         if (!lane.points.empty() && sample < lane.points.back().sample)
             throw UsageError(context + ": the point at " + point.substr(0, colon) +
                              " comes before the one preceding it; times must not decrease");
-        const double normalized = parameters.normalizedOf(*lane.parameter, *plain, context + " point " + point);
+        const double normalized = parameters.normalizedOf(*lane.parameter, plain, context + " point " + point);
         lane.points.push_back({sample, normalized});
         start = end + 1;
     }

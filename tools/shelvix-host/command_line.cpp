@@ -26,18 +26,18 @@ void addSettings(CLI::App* command, std::vector<std::string>& settings, const st
 }
 
 const char* const kSetHelp =
-    "Parameter value by name and plain value, as a generic editor shows it (repeatable), e.g. --set Cutoff=500";
+    "Parameter value by name and plain value, with or without its unit (repeatable), e.g. --set Cutoff=500, "
+    "--set Cutoff=2.5kHz, --set Gain=6dB";
 
 CLI::App* addDemo(CLI::App& app, DemoOptions& o)
 {
     CLI::App* command = app.add_subcommand(
         "demo", "The main job in one go: generate a test signal, render it through the plug-in, draw the response");
     addBundle(command, o.bundle);
-    command->add_option("--out", o.folder, "Folder for the files (default: demo/ beside the bundle)");
-    command->add_option("--signal", o.signal, "sweep or noise")
-        ->check(CLI::IsMember({"sweep", "noise"}))
+    command->add_option("--out", o.folder, "Folder for the files, made in the current folder if needed")
         ->capture_default_str();
-    addSettings(command, o.settings, "Parameter value (default: --set Cutoff=500 --set Gain=6)");
+    addSettings(command, o.settings,
+                "Parameter value in place of the demo's (Cutoff 500 Hz, Gain 6 dB); the other keeps the demo's");
     return command;
 }
 
@@ -52,10 +52,15 @@ CLI::App* addInfo(CLI::App& app, InfoOptions& o)
 CLI::App* addRender(CLI::App& app, RenderOptions& o)
 {
     CLI::App* command =
-        app.add_subcommand("render", "Filter a mono audio file through the plug-in, writing the same format");
+        app.add_subcommand("render", "Filter an audio file through the plug-in: one instance per channel, as a DAW runs "
+                                     "a mono effect on a multichannel track");
     addBundle(command, o.bundle);
     command->add_option("IN", o.input, "Audio file to read (anything libsndfile reads)")->required();
-    command->add_option("OUT", o.output, "Audio file to write, in the input's format")->required();
+    command->add_option("OUT", o.output,
+                        "Audio file to write, never IN itself; its extension picks the format (.wav, .flac, .aiff or "
+                        ".aif, .caf, .ogg), keeping the input's sample format where it can; no extension: the "
+                        "input's format")
+        ->required();
     addSettings(command, o.settings, kSetHelp);
     command
         ->add_option("--automate", o.automations,
@@ -69,8 +74,14 @@ CLI::App* addRender(CLI::App& app, RenderOptions& o)
     command->add_option("--ramp-step", o.rampStep, "Samples per step along an automation ramp")
         ->check(CLI::Range(int64_t{1}, int64_t{1} << 30))
         ->capture_default_str();
-    command->add_option("--channel", o.channel, "Channel of a multichannel input to filter (from 1)")
-        ->check(CLI::PositiveNumber);
+    command->add_option("--channel", o.channel, "Filter only this channel (from 1) and write it as a mono file")
+        ->check(CLI::Range(1, 65535));
+    command->add_option("--format", o.format, "Write this format whatever OUT is called: wav, flac, aiff, caf or ogg");
+    command->add_flag("--zero-non-finite", o.zeroNonFinite,
+                      "Render NaN and infinite input samples as 0 and say how many (without it such input is refused)");
+    command->add_flag("--dither", o.dither,
+                      "TPDF dither when writing an integer format (off by default, so that the plug-in at 0 dB "
+                      "gives back the input bit for bit)");
     command->add_flag("-q,--quiet", o.quiet, "Print nothing when all is well");
     return command;
 }
@@ -78,15 +89,17 @@ CLI::App* addRender(CLI::App& app, RenderOptions& o)
 CLI::App* addResponse(CLI::App& app, ResponseOptions& o)
 {
     CLI::App* command = app.add_subcommand(
-        "response", "Measure the magnitude and phase from the impulse response, beside the analog shelf");
+        "response", "Measure the magnitude and phase from the impulse response, beside the analog shelf; one --set "
+                    "may list values (--set Gain=-12,-6,0,6,12) to draw the family of curves in one picture");
     addBundle(command, o.bundle);
     addSettings(command, o.settings, kSetHelp);
     command->add_option("--rate", o.rate, "Sample rate (Hz)")
         ->check(CLI::Range(1000.0, 1536000.0))
         ->capture_default_str();
-    command->add_option("-o,--output", o.output, "The SVG picture to write")->capture_default_str();
+    command->add_option("-o,--output", o.output, "The picture to write: .svg, or .png (with rsvg-convert)")
+        ->capture_default_str();
     command->add_flag("--csv", o.csv, "Also write the curves as CSV beside it (.csv)");
-    command->add_flag("--png", o.png, "Also write a PNG beside it (.png, with rsvg-convert)");
+    command->add_flag("--png", o.png, "Also write a PNG beside the SVG (.png, with rsvg-convert)");
     command->add_option("--at", o.at, "Frequencies (Hz) whose gain and phase to print")
         ->delimiter(',')
         ->allow_extra_args(false)

@@ -20,15 +20,18 @@ struct RenderOptions {
     std::vector<std::string> automations;  // NAME=TIME:VALUE,...
     int32_t block = 512;
     int64_t rampStep = 32;
-    int channel = 0;  // 1-based; 0: not given
+    int channel = 0;  // 1-based; 0: not given, every channel
+    std::string format;  // empty: from OUT's extension
+    bool zeroNonFinite = false;
+    bool dither = false;
     bool quiet = false;
 };
 
 struct ResponseOptions {
     std::string bundle;
-    std::vector<std::string> settings;
+    std::vector<std::string> settings;  // one of them may list several values
     double rate = 48000;
-    std::string output = "response.svg";
+    std::string output = "response.svg";  // .svg or .png
     bool csv = false;
     bool png = false;
     std::vector<double> at = {50, 1000, 10000};
@@ -52,9 +55,8 @@ struct GenerateOptions {
 
 struct DemoOptions {
     std::string bundle;
-    std::string folder;  // empty: demo/ beside the bundle
-    std::string signal = "sweep";
-    std::vector<std::string> settings;  // empty: Cutoff=500, Gain=6
+    std::string folder = "shelvix-demo";
+    std::vector<std::string> settings;  // over Cutoff=500, Gain=6
 };
 
 using Command =

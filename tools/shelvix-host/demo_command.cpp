@@ -1,23 +1,34 @@
-// `demo`: README's first command. Generates a test signal, renders it
-// through the plug-in and measures the response, with files in one folder.
+// `demo`: README's first command. Generates a sine sweep, renders it
+// through the plug-in and measures the response from the impulse response,
+// with the files in one folder (shelvix-demo/ in the current folder).
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
 #include "tools/shelvix-host/commands.h"
+#include "tools/shelvix-host/parameters.h"
 #include "tools/shelvix-host/png_export.h"
 #include "tools/shelvix-host/tool_error.h"
 
 namespace shelvix_host {
 namespace {
 
-std::string defaultFolder(std::string bundle)
+// The demo's settings with the user's in place of the ones they name.
+std::vector<std::string> demoSettings(const std::vector<std::string>& given)
 {
-    while (bundle.size() > 1 && bundle.back() == '/')
-        bundle.pop_back();
-    const size_t slash = bundle.find_last_of('/');
-    return (slash == std::string::npos ? std::string() : bundle.substr(0, slash + 1)) + "demo";
+    std::vector<std::string> settings;
+    for (const char* demo : {"Cutoff=500", "Gain=6"}) {
+        const std::string name = splitAssignment(demo, "--set").first;
+        const bool replaced = std::any_of(given.begin(), given.end(), [&](const std::string& g) {
+            return sameIgnoringCase(splitAssignment(g, "--set").first, name);
+        });
+        if (!replaced)
+            settings.push_back(demo);
+    }
+    settings.insert(settings.end(), given.begin(), given.end());
+    return settings;
 }
 
 void makeFolder(const std::string& folder)
@@ -36,14 +47,13 @@ void makeFolder(const std::string& folder)
 
 int runDemo(const DemoOptions& options)
 {
-    const std::string folder = options.folder.empty() ? defaultFolder(options.bundle) : options.folder;
-    const std::vector<std::string> settings =
-        options.settings.empty() ? std::vector<std::string>{"Cutoff=500", "Gain=6"} : options.settings;
+    const std::string& folder = options.folder;
+    const std::vector<std::string> settings = demoSettings(options.settings);
     makeFolder(folder);
 
     GenerateOptions generate;
-    generate.kind = options.signal;
-    generate.output = folder + "/" + options.signal + ".wav";
+    generate.kind = "sweep";
+    generate.output = folder + "/sweep.wav";
     generate.rate = 48000;
     runGenerate(generate);
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace shelvix_host {
 
@@ -24,6 +25,14 @@ std::string formatNumber(double value)
     char text[32];
     std::snprintf(text, sizeof text, "%.10g", value);
     return text;
+}
+
+std::string frequencyText(double hertz)
+{
+    hertz = std::strtod(formatNumber(hertz).c_str(), nullptr);  // 999.9999999999 is 1 kHz
+    if (std::fabs(hertz) >= 1000)
+        return formatNumber(hertz / 1000) + " kHz";
+    return formatNumber(hertz) + " Hz";
 }
 
 std::string formatFixed(double value, int decimals, bool plusSign)

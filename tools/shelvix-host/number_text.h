@@ -13,6 +13,9 @@ std::optional<double> parseNumber(std::string_view text);
 // The shortest plain form, up to 10 significant digits: 20, 19999.99, 0.25.
 std::string formatNumber(double value);
 
+// A frequency as people write it: "500 Hz", "15 kHz", "2.5 kHz".
+std::string frequencyText(double hertz);
+
 // Fixed decimals, with a sign for the positive ones when asked: "+5.97".
 std::string formatFixed(double value, int decimals, bool plusSign = false);
 

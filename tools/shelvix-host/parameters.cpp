@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "tools/moduleinfo/utf16_text.h"
 #include "tools/shelvix-host/number_text.h"
@@ -10,16 +11,12 @@
 #include "tools/shelvix-host/tool_error.h"
 
 namespace shelvix_host {
-namespace {
-
 bool sameIgnoringCase(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
-
-}  // namespace
 
 ParameterSet::ParameterSet(IEditController* controller) : controller_(controller)
 {
@@ -95,12 +92,36 @@ std::vector<ParameterValue> ParameterSet::parseAssignments(const std::vector<std
         for (const ParameterValue& v : values)
             if (v.parameter == &p)
                 throw UsageError(option + " " + p.title + " is given twice");
-        const std::optional<double> plain = parseNumber(valueText);
-        if (!plain)
-            throw UsageError(option + " " + assignment + ": '" + valueText + "' is not a number");
-        values.push_back({&p, *plain, normalizedOf(p, *plain, option + " " + assignment)});
+        const double plain = plainValueOf(p, valueText, option + " " + assignment);
+        values.push_back({&p, plain, normalizedOf(p, plain, option + " " + assignment)});
     }
     return values;
+}
+
+double plainValueOf(const ParameterDescription& p, const std::string& text, const std::string& context)
+{
+    // The number first, then a unit: "2.5kHz", "500 Hz", "6dB", "1k".
+    size_t end = 0;
+    while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || std::strchr("+-.eE", text[end])))
+        ++end;
+    // "1e" and "2.5e" end in a unit's letter, not an exponent.
+    while (end > 0 && (text[end - 1] == 'e' || text[end - 1] == 'E'))
+        --end;
+    const std::optional<double> number = parseNumber(text.substr(0, end));
+    std::string unit = text.substr(end);
+    while (!unit.empty() && unit.front() == ' ')
+        unit.erase(0, 1);
+    if (!number)
+        throw UsageError(context + ": '" + text + "' is not a number");
+    if (unit.empty())
+        return *number;
+    const bool hertz = sameIgnoringCase(p.units, "Hz");
+    if (!p.units.empty() && sameIgnoringCase(unit, p.units))
+        return *number;
+    if (hertz && (sameIgnoringCase(unit, "k") || sameIgnoringCase(unit, "kHz")))
+        return *number * 1000;
+    throw UsageError(context + ": '" + unit + "' is not a unit of " + p.title +
+                     (p.units.empty() ? std::string(", which has none") : " (" + p.units + (hertz ? ", kHz or k" : "") + ")"));
 }
 
 std::pair<std::string, std::string> splitAssignment(const std::string& text, const std::string& option)

@@ -57,6 +57,14 @@ private:
     std::vector<ParameterDescription> parameters_;
 };
 
+// Names as a user types them: "gain" is "Gain".
+bool sameIgnoringCase(const std::string& a, const std::string& b);
+
+// A plain value as a user types it: a number with the parameter's unit or
+// none ("6dB", "500Hz"), for Hz also "k" or "kHz" ("2.5kHz", "1k"). Throws
+// UsageError for other units, with `context` first in the message.
+double plainValueOf(const ParameterDescription& parameter, const std::string& text, const std::string& context);
+
 // "Cutoff=500" -> {"Cutoff", "500"}; throws UsageError.
 std::pair<std::string, std::string> splitAssignment(const std::string& text, const std::string& option);
 

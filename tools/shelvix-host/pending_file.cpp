@@ -13,21 +13,36 @@ namespace shelvix_host {
 namespace {
 
 // Temporary files in progress, removed by the handler of an interrupting
-// signal. Fixed storage: the handler may only unlink and re-raise.
+// signal, which says which outputs were not written. Fixed storage: the
+// handler may only unlink, write and re-raise.
 constexpr int kSlots = 8;
-char pendingPaths[kSlots][4096];
+constexpr size_t kPathBytes = 4096;
+char pendingPaths[kSlots][kPathBytes];
+char pendingDestinations[kSlots][kPathBytes];
 volatile sig_atomic_t pendingUsed[kSlots];
+
+void say(const char* text)
+{
+    const ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
+    (void)ignored;
+}
 
 void removePendingAndDie(int signal)
 {
     for (int i = 0; i < kSlots; ++i)
-        if (pendingUsed[i])
+        if (pendingUsed[i]) {
             unlink(pendingPaths[i]);
+            if (signal != SIGPIPE) {
+                say("shelvix-host: interrupted: ");
+                say(pendingDestinations[i]);
+                say(" was not written\n");
+            }
+        }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
-int registerPending(const std::string& path)
+int registerPending(const std::string& path, const std::string& destination)
 {
     static bool handlersInstalled = false;
     if (!handlersInstalled) {
@@ -35,11 +50,12 @@ int registerPending(const std::string& path)
             std::signal(signal, removePendingAndDie);
         handlersInstalled = true;
     }
-    if (path.size() >= sizeof pendingPaths[0])
+    if (path.size() >= kPathBytes || destination.size() >= kPathBytes)
         return -1;
     for (int i = 0; i < kSlots; ++i)
         if (!pendingUsed[i]) {
             std::memcpy(pendingPaths[i], path.c_str(), path.size() + 1);
+            std::memcpy(pendingDestinations[i], destination.c_str(), destination.size() + 1);
             pendingUsed[i] = 1;
             return i;
         }
@@ -72,7 +88,7 @@ PendingFile::PendingFile(const std::string& destination) : destination_(destinat
     if (fd_ < 0)
         throw ToolError("cannot write " + destination + ": " + errorText(errno));
     temporary_ = pattern;
-    slot_ = registerPending(temporary_);
+    slot_ = registerPending(temporary_, destination_);
     // mkstemp makes the file private; give it the permissions a new file gets.
     const mode_t mask = umask(0);
     umask(mask);

@@ -1,6 +1,8 @@
 // `response`: the plug-in's magnitude and phase, measured from its impulse
 // response at the given settings, against the analog shelf of the same
-// settings; printed at a few frequencies and drawn as SVG (and PNG, CSV).
+// settings; printed at a few frequencies and drawn as SVG or PNG (and CSV).
+// One --set may list several values: one curve for each, in one picture.
+#include <cmath>
 #include <cstdio>
 
 #include "tools/shelvix-host/commands.h"
@@ -11,12 +13,14 @@
 #include "tools/shelvix-host/pending_file.h"
 #include "tools/shelvix-host/png_export.h"
 #include "tools/shelvix-host/response_plot.h"
+#include "tools/shelvix-host/text_list.h"
 #include "tools/shelvix-host/tool_error.h"
 
 namespace shelvix_host {
 namespace {
 
-constexpr double kLowestFrequency = 10;
+// The axis: the audible band, or up to the Nyquist frequency where that is lower.
+constexpr double kLowestFrequency = 20, kHighestFrequency = 20000;
 
 // The output's name with another extension: response.svg -> response.csv.
 std::string besideWithExtension(const std::string& path, const std::string& extension)
@@ -25,6 +29,16 @@ std::string besideWithExtension(const std::string& path, const std::string& exte
     const size_t dot = path.find_last_of('.');
     const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
     return (hasExtension ? path.substr(0, dot) : path) + extension;
+}
+
+bool endsWithIgnoringCase(const std::string& text, const std::string& ending)
+{
+    if (text.size() < ending.size())
+        return false;
+    for (size_t i = 0; i < ending.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - ending.size() + i])) != ending[i])
+            return false;
+    return true;
 }
 
 // The value the plug-in works with for a parameter: the one given, or its default.
@@ -46,16 +60,107 @@ const ParameterDescription& shelfParameter(const ParameterSet& parameters, const
     }
 }
 
-std::string csvOf(const std::vector<ResponsePoint>& points)
+// The --set lists as one list of assignments per curve: at most one of them
+// may name several values.
+struct SettingFamily {
+    std::vector<std::vector<std::string>> assignments;  // per curve
+    std::string varied;                                 // the NAME=... that lists values; empty for one curve
+};
+
+SettingFamily familyOf(const std::vector<std::string>& settings)
 {
-    std::string csv = "frequency_hz,measured_db,measured_degrees,analog_db,analog_degrees\n";
-    char line[160];
-    for (const ResponsePoint& p : points) {
-        std::snprintf(line, sizeof line, "%.9g,%.6f,%.6f,%.6f,%.6f\n", p.frequency, decibels(p.measured),
-                      degrees(p.measured), decibels(p.analog), degrees(p.analog));
-        csv += line;
+    SettingFamily family;
+    family.assignments.emplace_back();
+    for (const std::string& setting : settings) {
+        const auto [name, values] = splitAssignment(setting, "--set");
+        if (values.find(',') == std::string::npos) {
+            for (std::vector<std::string>& curve : family.assignments)
+                curve.push_back(setting);
+            continue;
+        }
+        if (!family.varied.empty())
+            throw UsageError("--set " + setting + ": only one parameter may list several values (" + family.varied +
+                             " does already)");
+        family.varied = setting;
+        std::vector<std::vector<std::string>> curves;
+        size_t start = 0;
+        while (start <= values.size()) {
+            const size_t end = std::min(values.find(',', start), values.size());
+            if (curves.size() == kMostCurves)
+                throw UsageError("--set " + setting + ": at most " + std::to_string(kMostCurves) +
+                                 " values in one picture");
+            curves.push_back(family.assignments.front());
+            curves.back().push_back(name + "=" + values.substr(start, end - start));
+            start = end + 1;
+        }
+        family.assignments = std::move(curves);
     }
+    return family;
+}
+
+std::string csvOf(const std::vector<ResponseCurve>& curves)
+{
+    const bool several = curves.size() > 1;
+    std::string csv = std::string(several ? "setting," : "") +
+                      "frequency_hz,measured_db,measured_degrees,analog_db,analog_degrees\n";
+    char line[160];
+    for (const ResponseCurve& curve : curves)
+        for (const ResponsePoint& p : curve.points) {
+            std::snprintf(line, sizeof line, "%.9g,%.6f,%.6f,%.6f,%.6f\n", p.frequency, decibels(p.measured),
+                          degrees(p.measured), decibels(p.analog), degrees(p.analog));
+            csv += (several ? curve.label + "," : "") + line;
+        }
     return csv;
+}
+
+std::string valueText(double plain, const ParameterDescription& p)
+{
+    return p.units == "Hz" ? frequencyText(plain) : formatNumber(plain) + (p.units.empty() ? "" : " " + p.units);
+}
+
+// One setting measured: its curve and its readings at the --at frequencies.
+struct Measurement {
+    ResponseCurve curve;
+    std::string settings;  // "Cutoff 500 Hz, Gain 6 dB"
+    std::vector<std::pair<std::string, std::string>> parts;  // {"Cutoff", "Cutoff 500 Hz"}, ...
+    std::vector<ResponsePoint> readings;
+    size_t impulseLength = 0;
+};
+
+Measurement measure(const LoadedBundle& bundle, const std::vector<std::string>& assignments,
+                    const ResponseOptions& options, const std::vector<double>& axis)
+{
+    const std::unique_ptr<host::PluginInstance> instance = bundle.createInstance();
+    const ParameterSet parameters(instance->controller);
+    RenderSettings settings;
+    settings.sampleRate = options.rate;
+    settings.maxBlock = 4096;
+    settings.fixed = parameters.parseAssignments(assignments, "--set");
+    const ParameterDescription& cutoffParameter = shelfParameter(parameters, "Cutoff");
+    const ParameterDescription& gainParameter = shelfParameter(parameters, "Gain");
+    const double cutoff = effectivePlain(parameters, settings.fixed, cutoffParameter);
+    const double gainDb = effectivePlain(parameters, settings.fixed, gainParameter);
+
+    Measurement m;
+    m.parts = {{cutoffParameter.title, cutoffParameter.title + " " + valueText(cutoff, cutoffParameter)},
+               {gainParameter.title, gainParameter.title + " " + valueText(gainDb, gainParameter)}};
+    m.settings = m.parts[0].second + ", " + m.parts[1].second;
+    Renderer renderer(*instance, settings);
+    const std::vector<float> impulse = measureImpulseResponse(renderer, options.rate);
+    for (size_t n = 0; n < impulse.size(); ++n)
+        if (!std::isfinite(impulse[n]))
+            throw ToolError("the plug-in's impulse response at " + m.settings + " is not finite (sample " +
+                            std::to_string(n) + "): nothing to measure");
+    m.impulseLength = impulse.size();
+    auto pointAt = [&](double f) {
+        return ResponsePoint{f, responseAt(impulse, f, options.rate), analogShelf(f, cutoff, gainDb)};
+    };
+    m.curve.cutoff = cutoff;
+    for (double f : axis)
+        m.curve.points.push_back(pointAt(f));
+    for (double f : options.at)
+        m.readings.push_back(pointAt(f));
+    return m;
 }
 
 }  // namespace
@@ -66,74 +171,77 @@ int runResponse(const ResponseOptions& options)
     for (double f : options.at)
         if (!(f >= 0 && f <= nyquist))
             throw UsageError("--at " + formatNumber(f) + ": the frequencies must lie from 0 to " +
-                             formatNumber(nyquist) + " Hz (half the sample rate)");
+                             frequencyText(nyquist) + " (half the sample rate)");
+    const SettingFamily family = familyOf(options.settings);
+    const bool png = endsWithIgnoringCase(options.output, ".png");
+    if (!png)
+        for (const char* extension : {".csv", ".png"})
+            if (besideWithExtension(options.output, extension) == options.output)
+                throw UsageError("-o " + options.output + ": name the picture .svg or .png");
 
     const LoadedBundle bundle(options.bundle);
-    const std::unique_ptr<host::PluginInstance> instance = bundle.createInstance();
-    const ParameterSet parameters(instance->controller);
-    RenderSettings settings;
-    settings.sampleRate = options.rate;
-    settings.maxBlock = 4096;
-    settings.fixed = parameters.parseAssignments(options.settings, "--set");
-    const ParameterDescription& cutoffParameter = shelfParameter(parameters, "Cutoff");
-    const ParameterDescription& gainParameter = shelfParameter(parameters, "Gain");
-    const double cutoff = effectivePlain(parameters, settings.fixed, cutoffParameter);
-    const double gainDb = effectivePlain(parameters, settings.fixed, gainParameter);
-
-    for (const char* extension : {".csv", ".png"})
-        if (besideWithExtension(options.output, extension) == options.output)
-            throw UsageError("-o " + options.output + ": the picture is SVG; give it a name ending in .svg");
-
-    // Every output file is claimed before the measurement, so that a bad path fails early.
-    PendingFile svgFile(options.output);
+    // Every output file is claimed before the measurement, so that a bad path
+    // fails early. For -o NAME.png the SVG is only a step on the way.
+    PendingFile svgFile(png ? besideWithExtension(options.output, ".svg") : options.output);
     std::unique_ptr<PendingFile> csvFile, pngFile;
     if (options.csv)
         csvFile = std::make_unique<PendingFile>(besideWithExtension(options.output, ".csv"));
-    if (options.png)
-        pngFile = std::make_unique<PendingFile>(besideWithExtension(options.output, ".png"));
+    if (png || options.png)
+        pngFile = std::make_unique<PendingFile>(png ? options.output : besideWithExtension(options.output, ".png"));
 
-    Renderer renderer(*instance, settings);
-    const std::vector<float> impulse = measureImpulseResponse(renderer, options.rate);
-    auto pointAt = [&](double f) {
-        return ResponsePoint{f, responseAt(impulse, f, options.rate), analogShelf(f, cutoff, gainDb)};
-    };
-    std::vector<ResponsePoint> curve;
-    for (double f : logFrequencies(kLowestFrequency, nyquist, options.points))
-        curve.push_back(pointAt(f));
+    const std::vector<double> axis =
+        logFrequencies(kLowestFrequency, std::min(kHighestFrequency, nyquist), options.points);
+    std::vector<Measurement> measurements;
+    for (const std::vector<std::string>& assignments : family.assignments)
+        measurements.push_back(measure(bundle, assignments, options, axis));
 
     const moduleinfo::ModuleDescription module = factoryDescription(bundle.factory(), bundle.name());
     PlotLabels labels;
     labels.title = module.classes.empty() ? bundle.name() : module.classes.front().name;
-    labels.subtitle = cutoffParameter.title + " " + formatNumber(cutoff) + " " + cutoffParameter.units + ", " +
-                      gainParameter.title + " " + formatNumber(gainDb) + " " + gainParameter.units + ", at " +
-                      formatNumber(options.rate) + " Hz; measured from " + std::to_string(impulse.size()) +
-                      " samples of impulse response";
-    labels.cutoff = cutoff;
-    svgFile.write(responseSvg(curve, labels));
-    svgFile.commit();
-    if (csvFile) {
-        csvFile->write(csvOf(curve));
-        csvFile->commit();
+    // A family's legend names what varies, its subtitle what the curves share.
+    const std::string varied = family.varied.empty() ? "" : splitAssignment(family.varied, "--set").first;
+    std::vector<ResponseCurve> curves;
+    std::string shared;
+    for (Measurement& m : measurements) {
+        curves.push_back(m.curve);
+        curves.back().label = m.settings;
+        shared.clear();
+        for (const auto& [title, text] : m.parts)
+            if (!varied.empty() && sameIgnoringCase(title, varied))
+                curves.back().label = text;
+            else
+                appendItem(shared, text);
     }
+    labels.subtitle = (measurements.size() == 1 ? measurements.front().settings : shared) + ", at " +
+                      frequencyText(options.rate) + "; measured from " +
+                      std::to_string(measurements.front().impulseLength) + " samples of impulse response";
+    svgFile.write(responseSvg(curves, labels));
     if (pngFile) {
-        convertSvgToPng(options.output, *pngFile);
+        convertSvgToPng(svgFile.temporaryPath(), *pngFile);
         pngFile->commit();
     }
-
-    std::printf("%s at %s Hz: %s %s %s, %s %s %s\n", labels.title.c_str(), formatNumber(options.rate).c_str(),
-                cutoffParameter.title.c_str(), formatNumber(cutoff).c_str(), cutoffParameter.units.c_str(),
-                gainParameter.title.c_str(), formatNumber(gainDb).c_str(), gainParameter.units.c_str());
-    for (double f : options.at) {
-        const ResponsePoint p = pointAt(f);
-        std::printf("gain at %s Hz: %s dB (analog shelf %s dB), phase %s deg (analog %s deg)\n",
-                    formatNumber(f).c_str(), formatFixed(decibels(p.measured), 2, true).c_str(),
-                    formatFixed(decibels(p.analog), 2, true).c_str(), formatFixed(degrees(p.measured), 1, true).c_str(),
-                    formatFixed(degrees(p.analog), 1, true).c_str());
+    if (!png)
+        svgFile.commit();
+    if (csvFile) {
+        csvFile->write(csvOf(curves));
+        csvFile->commit();
     }
-    std::string written = options.output;
-    for (const std::unique_ptr<PendingFile>* extra : {&csvFile, &pngFile})
+
+    for (const Measurement& m : measurements) {
+        std::printf("%s at %s Hz: %s\n", labels.title.c_str(), formatNumber(options.rate).c_str(), m.settings.c_str());
+        for (const ResponsePoint& p : m.readings)
+            std::printf("gain at %s Hz: %s dB (analog shelf %s dB), phase %s deg (analog %s deg)\n",
+                        formatNumber(p.frequency).c_str(), formatFixed(decibels(p.measured), 2, true).c_str(),
+                        formatFixed(decibels(p.analog), 2, true).c_str(),
+                        formatFixed(degrees(p.measured), 1, true).c_str(),
+                        formatFixed(degrees(p.analog), 1, true).c_str());
+    }
+    std::string written;
+    if (!png)
+        written = options.output;
+    for (const std::unique_ptr<PendingFile>* extra : {&pngFile, &csvFile})
         if (*extra)
-            written += ", " + (*extra)->destination();
+            appendItem(written, (*extra)->destination());
     std::printf("wrote %s\n", written.c_str());
     return 0;
 }
