@@ -1,20 +1,73 @@
-# `cmake --install` puts the bundle where the platform's hosts look for it.
-if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
-  if(APPLE)
-    set(CMAKE_INSTALL_PREFIX "$ENV{HOME}/Library/Audio/Plug-Ins/VST3" CACHE PATH "Where the bundle is installed" FORCE)
-  elseif(NOT WIN32)
-    set(CMAKE_INSTALL_PREFIX "$ENV{HOME}/.vst3" CACHE PATH "Where the bundle is installed" FORCE)
-  endif()
+# `cmake --install`: shelvix-host into the prefix's bin, the plug-in bundles
+# into the folders hosts search.
+#
+# Without a prefix (none given when configuring, none to `cmake --install`)
+# the install is the user's own, with folders resolved when it runs:
+# ~/.local/bin for the tool and the user's plug-in folder for each bundle
+# (~/.vst3 on Linux, ~/Library/Audio/Plug-Ins/VST3 on macOS). With a prefix
+# everything goes under it: PREFIX/bin, PREFIX/lib/vst3 (where hosts look in
+# /usr and /usr/local), PREFIX/share/doc/shelvix. DESTDIR applies to either.
+#
+# Another plug-in format adds its bundle with
+#   shelvix_install_bundle(<folder> <user folder under HOME> <folder under the prefix>)
+set(SHELVIX_UNCHOSEN_PREFIX "per-user (resolved at install time)")
+# (Build folders configured before kept ~/.vst3 as the prefix, which would
+# now put bin/ inside the plug-in folder.)
+if((CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT OR CMAKE_INSTALL_PREFIX STREQUAL "$ENV{HOME}/.vst3") AND NOT WIN32)
+  set(CMAKE_INSTALL_PREFIX "${SHELVIX_UNCHOSEN_PREFIX}" CACHE PATH "Install prefix" FORCE)
 endif()
-install(DIRECTORY ${SHELVIX_BUNDLE_DIR} DESTINATION . USE_SOURCE_PERMISSIONS COMPONENT bundle)
 
-# CPack packs the bundle as .tar.gz and .zip.
+# Runs first in the install script: picks the mode and sets the destinations
+# the rules below use, relative to CMAKE_INSTALL_PREFIX.
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"${SHELVIX_UNCHOSEN_PREFIX}\")
+    if(NOT DEFINED ENV{HOME} OR \"\$ENV{HOME}\" STREQUAL \"\")
+      message(FATAL_ERROR \"HOME is not set: give the install a prefix, e.g. cmake --install build/release --prefix /usr/local\")
+    endif()
+    set(CMAKE_INSTALL_PREFIX \"\$ENV{HOME}\")
+    set(SHELVIX_PER_USER TRUE)
+    set(SHELVIX_BIN_DESTINATION .local/bin)
+    set(SHELVIX_DOC_DESTINATION .local/share/doc/shelvix)
+  else()
+    set(SHELVIX_PER_USER FALSE)
+    set(SHELVIX_BIN_DESTINATION bin)
+    set(SHELVIX_DOC_DESTINATION share/doc/shelvix)
+  endif()
+" ALL_COMPONENTS)
+
+function(shelvix_install_bundle folder user_folder prefix_folder)
+  get_filename_component(name "${folder}" NAME)
+  install(CODE "
+    if(SHELVIX_PER_USER)
+      set(SHELVIX_BUNDLE_DESTINATION \"${user_folder}\")
+    else()
+      set(SHELVIX_BUNDLE_DESTINATION \"${prefix_folder}\")
+    endif()
+    message(STATUS \"${name} goes to \${CMAKE_INSTALL_PREFIX}/\${SHELVIX_BUNDLE_DESTINATION}\")
+  " COMPONENT bundle)
+  install(DIRECTORY ${folder} DESTINATION "\${SHELVIX_BUNDLE_DESTINATION}" USE_SOURCE_PERMISSIONS COMPONENT bundle)
+endfunction()
+
+if(WIN32)
+  shelvix_install_bundle(${SHELVIX_BUNDLE_DIR} . .)
+elseif(APPLE)
+  shelvix_install_bundle(${SHELVIX_BUNDLE_DIR} Library/Audio/Plug-Ins/VST3 Library/Audio/Plug-Ins/VST3)
+else()
+  shelvix_install_bundle(${SHELVIX_BUNDLE_DIR} .vst3 lib/vst3)
+endif()
+if(TARGET shelvix-host)
+  install(TARGETS shelvix-host RUNTIME DESTINATION "\${SHELVIX_BIN_DESTINATION}" COMPONENT tool)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+        DESTINATION "\${SHELVIX_DOC_DESTINATION}" COMPONENT docs)
+
+# CPack: one .tar.gz and one .zip holding the prefix tree above (bin,
+# lib/vst3, share/doc/shelvix), to unpack into /usr/local or any prefix.
 set(CPACK_PACKAGE_NAME shelvix)
 set(CPACK_PACKAGE_VENDOR Velkaran)
 set(CPACK_GENERATOR TGZ ZIP)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-set(CPACK_COMPONENTS_ALL bundle)
-set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 if(WIN32)
   set(CPACK_SYSTEM_NAME ${SHELVIX_ARCH}-win)
 elseif(APPLE)
@@ -23,5 +76,5 @@ else()
   set(CPACK_SYSTEM_NAME ${SHELVIX_ARCH}-linux)
 endif()
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_ARCHIVE_BUNDLE_FILE_NAME shelvix-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
+set(CPACK_PACKAGE_FILE_NAME shelvix-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
 include(CPack)
