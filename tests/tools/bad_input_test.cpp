@@ -1,8 +1,11 @@
-// Bad input: one line saying what is wrong, a non-zero exit, and no file
-// left behind (not the output, not a temporary one, not a truncated old one).
+// Bad input: one short line saying what is wrong, a non-zero exit, no file
+// left behind (not the output, not a temporary one) and every file there
+// before, the input included, as it was.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
+#include <map>
 #include <sndfile.h>
 
 #include "tests/tools/audio_samples.h"
@@ -49,6 +52,21 @@ protected:
         writeText(folder / "junk.vst3/Contents/x86_64-linux/junk.so", "\x7f" "ELF but not really");
         std::filesystem::create_directories(folder.path() / "hollow.vst3/Contents");
         std::filesystem::create_directories(folder.path() / "taken.png");
+        std::filesystem::create_symlink("mono.wav", folder.path() / "link.wav");
+        std::filesystem::create_hard_link(folder / "mono.wav", folder.path() / "hard.wav");
+        std::vector<float> spoiled = mono;
+        spoiled[4800 / 2] = std::numeric_limits<float>::quiet_NaN();  // at 0.05 s
+        spoiled[3000] = std::numeric_limits<float>::infinity();
+        spoiled[4000] = -std::numeric_limits<float>::infinity();
+        tooltest::writeAudio(folder / "nan.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, spoiled);
+    }
+    std::map<std::string, std::string> contents() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+            if (entry.is_regular_file())
+                files[entry.path().string()] = readText(entry.path().string());
+        return files;
     }
     std::vector<std::string> arguments() const
     {
@@ -68,14 +86,16 @@ protected:
 TEST_P(BadInputs, FailWithOneLineAndLeaveNoFile)
 {
     const std::vector<std::string> before = folder.names();
+    const std::map<std::string, std::string> contentsBefore = contents();
     const tooltest::ToolRun run = runTool(arguments());
     EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
     EXPECT_TRUE(run.err.starts_with("shelvix-host: error: ")) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_LT(run.err.size() - 2 * folder.path().string().size(), 220u) << "a line a person reads: " << run.err;
     for (const std::string& part : GetParam().saying)
         EXPECT_NE(run.err.find(part), std::string::npos) << "'" << part << "' missing from: " << run.err;
     EXPECT_EQ(folder.names(), before);
-    EXPECT_EQ(readText(folder / "old.wav"), "the previous file");
+    EXPECT_TRUE(contents() == contentsBefore) << "a file was changed";
 }
 
 const std::string noModule = "it has no module file Contents/x86_64-linux/hollow.so";
@@ -89,11 +109,40 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"BundleWithBrokenModule", {"render", "@/junk.vst3", "@/mono.wav", "@/old.wav"}, {"broken bundle"}, 1},
         BadInput{"InputNotAudio", {"render", "%", "@/notes.txt", "@/out.wav"}, {"notes.txt is not an audio file"}, 1},
         BadInput{"InputMissing", {"render", "%", "@/absent.wav", "@/out.wav"}, {"no file", "absent.wav"}, 1},
-        BadInput{"StereoInput",
-                 {"render", "%", "@/stereo.wav", "@/out.wav"},
-                 {"2 channels", "the plug-in is mono", "--channel N"},
-                 2},
+        BadInput{"OutputIsTheInput", {"render", "%", "@/mono.wav", "@/mono.wav"}, {"is the input file"}, 2},
+        BadInput{"OutputIsTheInputThroughDot", {"render", "%", "@/mono.wav", "@/./mono.wav"}, {"is the input file"}, 2},
+        BadInput{"OutputIsALinkToTheInput", {"render", "%", "@/mono.wav", "@/link.wav"}, {"is the input file"}, 2},
+        BadInput{"OutputIsAHardLinkToTheInput", {"render", "%", "@/hard.wav", "@/mono.wav"}, {"is the input file"}, 2},
+        BadInput{"NonFiniteSamples",
+                 {"render", "%", "@/nan.wav", "@/out.wav"},
+                 {"3 non-finite samples", "the first at 0.050 s (sample 2400)", "--zero-non-finite"},
+                 1},
         BadInput{"ChannelBeyondTheFile", {"render", "%", "@/stereo.wav", "@/out.wav", "--channel", "3"}, {"2 channels"}, 2},
+        BadInput{"ChannelZero", {"render", "%", "@/stereo.wav", "@/out.wav", "--channel", "0"}, {"not in range 1 to 65535"}, 2},
+        BadInput{"ExtensionWithoutAFormat", {"render", "%", "@/mono.wav", "@/out.mp3"}, {"cannot write .mp3 files"}, 2},
+        BadInput{"UnknownFormat", {"render", "%", "@/mono.wav", "@/out.wav", "--format", "mp9"}, {"unknown format"}, 2},
+        BadInput{"GainInfinite", {"render", "%", "@/mono.wav", "@/out.wav", "--set", "Gain=inf"}, {"'inf' is not a number"}, 2},
+        BadInput{"GainNaN", {"render", "%", "@/mono.wav", "@/out.wav", "--set", "Gain=nan"}, {"'nan' is not a number"}, 2},
+        BadInput{"AutomationTimeInfinite",
+                 {"render", "%", "@/mono.wav", "@/out.wav", "--automate", "Gain=inf:3"},
+                 {"'inf' is not a time"},
+                 2},
+        BadInput{"AutomationValueInfinite",
+                 {"render", "%", "@/mono.wav", "@/out.wav", "--automate", "Gain=0:inf"},
+                 {"'inf' is not a number"},
+                 2},
+        BadInput{"AutomationFractionalSampleIndex",
+                 {"render", "%", "@/mono.wav", "@/out.wav", "--automate", "Gain=1.5:3"},
+                 {"'1.5' is not a sample index, which is a whole number"},
+                 2},
+        BadInput{"UnitOfAnotherParameter",
+                 {"render", "%", "@/mono.wav", "@/out.wav", "--set", "Gain=6Hz"},
+                 {"'Hz' is not a unit of Gain (dB)"},
+                 2},
+        BadInput{"UnknownUnit",
+                 {"render", "%", "@/mono.wav", "@/out.wav", "--automate", "Cutoff=0:1kdB"},
+                 {"'kdB' is not a unit of Cutoff (Hz, kHz or k)"},
+                 2},
         BadInput{"UnknownParameter",
                  {"render", "%", "@/mono.wav", "@/old.wav", "--set", "Resonance=3"},
                  {"unknown parameter 'Resonance'", "Cutoff, Gain"},
@@ -129,7 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"cannot write", "taken.png: it is a directory"},
                  1},
         BadInput{"ResponseUnknownParameter", {"response", "%", "--set", "Q=1", "-o", "@/r.svg"}, {"unknown parameter"}, 2},
-        BadInput{"ResponseAboveNyquist", {"response", "%", "--at", "30000", "-o", "@/r.svg"}, {"24000 Hz"}, 2},
+        BadInput{"ResponseAboveNyquist", {"response", "%", "--at", "30000", "-o", "@/r.svg"}, {"24 kHz"}, 2},
+        BadInput{"ResponseTwoLists",
+                 {"response", "%", "--set", "Gain=0,6", "--set", "Cutoff=100,200", "-o", "@/r.svg"},
+                 {"only one parameter may list several values"},
+                 2},
+        BadInput{"ResponseUnknownPicture", {"response", "%", "-o", "@/r.csv"}, {"name the picture .svg or .png"}, 2},
         BadInput{"InfoBrokenBundle", {"info", "@/junk.vst3"}, {"broken bundle"}, 1},
         BadInput{"ModuleInfoMissingBundle", {"moduleinfo", "@/absent.vst3", "-o", "@/m.json"}, {"no bundle at"}, 1},
         BadInput{"ModuleInfoOutputUnwritable", {"moduleinfo", "%", "-o", "@/absent/m.json"}, {"cannot write"}, 1},

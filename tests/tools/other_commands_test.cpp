@@ -132,3 +132,16 @@ TEST(Demo, WritesSignalRenderAndResponseAndPrintsTheGainAtFiftyHertzOneAndTenKil
 }
 
 }  // namespace
+
+TEST(Demo, KeepsItsOtherSettingAndWritesUnderTheCurrentFolder)
+{
+    tooltest::ScratchFolder folder;
+    const tooltest::ToolRun run =
+        tooltest::runTool({"demo", tooltest::bundle(), "--set", "Cutoff=2000"}, folder.path().string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Cutoff 2 kHz, Gain 6 dB"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("gain at 50 Hz: +6.00"), std::string::npos) << "Gain stays at the demo's 6 dB:\n" << run.out;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"shelvix-demo"});
+    const std::filesystem::path bundleFolder = std::filesystem::path(tooltest::bundle()).parent_path();
+    EXPECT_FALSE(std::filesystem::exists(bundleFolder / "shelvix-demo"));
+}

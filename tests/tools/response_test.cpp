@@ -165,4 +165,44 @@ TEST(ResponseFiles, PrintsTheGainAtFiftyHertzOneAndTenKilohertzByDefault)
     EXPECT_EQ(r[2].frequency, 10000);
 }
 
+TEST(ResponseFiles, DrawsAFamilyOfSettingsAsOnePng)
+{
+    tooltest::ScratchFolder folder;
+    const tooltest::ToolRun run = runTool({"response", tooltest::bundle(), "--set", "Gain=-12,0,12", "--set",
+                                           "Cutoff=500Hz", "--at", "0,500", "-o", folder / "family.png"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(slurp(folder / "family.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"family.png"}) << "no SVG left on the way";
+    const std::vector<Reading> r = readings(run.out);
+    ASSERT_EQ(r.size(), 6u) << run.out;
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(r[2 * i].measuredDb, -12.0 + 12.0 * static_cast<double>(i), 0.015) << "DC\n" << run.out;
+        EXPECT_NEAR(r[2 * i + 1].measuredDb, -6.0 + 6.0 * static_cast<double>(i), 0.05) << "cutoff\n" << run.out;
+    }
+}
+
+TEST(ResponseFiles, AxisFromTwentyHertzToTwentyKilohertzOrNyquist)
+{
+    for (const auto& [rate, top] : {std::pair{"48000", 20000.0}, {"22050", 11025.0}}) {
+        tooltest::ScratchFolder folder;
+        const tooltest::ToolRun run = runTool({"response", tooltest::bundle(), "--set", "Gain=6,-6", "--rate", rate,
+                                               "-o", folder / "r.svg", "--csv"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::istringstream csv(slurp(folder / "r.csv"));
+        std::string line;
+        std::getline(csv, line);
+        EXPECT_EQ(line, "setting,frequency_hz,measured_db,measured_degrees,analog_db,analog_degrees");
+        std::vector<double> frequencies;
+        while (std::getline(csv, line))
+            frequencies.push_back(std::stod(line.substr(line.find(',') + 1)));
+        ASSERT_EQ(frequencies.size(), 800u);
+        EXPECT_NEAR(frequencies.front(), 20, 1e-9);
+        EXPECT_NEAR(frequencies[399], top, 1e-6);
+        const std::string svg = slurp(folder / "r.svg");
+        for (const char* label : {">20 Hz<", ">500 Hz<", ">1 kHz<", ">10 kHz<", ">Gain 6 dB<", ">Gain -6 dB<"})
+            EXPECT_NE(svg.find(label), std::string::npos) << label;
+        EXPECT_EQ(svg.find("k<"), std::string::npos) << "no bare 'k' labels";
+    }
+}
+
 }  // namespace

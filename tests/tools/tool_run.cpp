@@ -26,15 +26,17 @@ std::string slurp(const std::string& path)
 
 }  // namespace
 
-ToolRun runTool(const std::vector<std::string>& arguments)
+RunningTool::RunningTool(const std::vector<std::string>& arguments, const std::string& folder)
+    : capture_(std::make_unique<ScratchFolder>())
 {
-    ScratchFolder capture;
-    const std::string outPath = capture / "stdout", errPath = capture / "stderr";
+    const std::string outPath = *capture_ / "stdout", errPath = *capture_ / "stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::vector<std::string> argv = {SHELVIX_HOST_TOOL};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> pointers;
@@ -42,19 +44,39 @@ ToolRun runTool(const std::vector<std::string>& arguments)
         pointers.push_back(a.data());
     pointers.push_back(nullptr);
     pid_t child = 0;
+    if (posix_spawn(&child, SHELVIX_HOST_TOOL, &actions, nullptr, pointers.data(), environ) != 0)
+        startError_ = "cannot start " SHELVIX_HOST_TOOL;
+    else
+        pid_ = child;
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+RunningTool::~RunningTool()
+{
+    if (pid_ > 0)
+        wait();
+}
+
+ToolRun RunningTool::wait()
+{
     ToolRun run;
-    if (posix_spawn(&child, SHELVIX_HOST_TOOL, &actions, nullptr, pointers.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        run.err = "cannot start " SHELVIX_HOST_TOOL;
+    if (pid_ <= 0) {
+        run.err = startError_;
         return run;
     }
-    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = slurp(outPath);
-    run.err = slurp(errPath);
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    run.out = slurp(*capture_ / "stdout");
+    run.err = slurp(*capture_ / "stderr");
     return run;
+}
+
+ToolRun runTool(const std::vector<std::string>& arguments, const std::string& folder)
+{
+    return RunningTool(arguments, folder).wait();
 }
 
 std::string bundle()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,32 @@ namespace tooltest {
 
 struct ToolRun {
     int exitCode = -1;  // -1: did not exit normally
+    int signal = 0;     // the signal that ended it, if one did
     std::string out;
     std::string err;
 };
 
-// shelvix-host with these arguments (no shell involved).
-ToolRun runTool(const std::vector<std::string>& arguments);
+// shelvix-host with these arguments (no shell involved), in `folder` if given.
+ToolRun runTool(const std::vector<std::string>& arguments, const std::string& folder = "");
+
+class ScratchFolder;
+
+// shelvix-host started and left running until wait().
+class RunningTool {
+public:
+    RunningTool(const std::vector<std::string>& arguments, const std::string& folder = "");
+    ~RunningTool();
+    RunningTool(const RunningTool&) = delete;
+    RunningTool& operator=(const RunningTool&) = delete;
+
+    int pid() const { return pid_; }
+    ToolRun wait();
+
+private:
+    std::unique_ptr<ScratchFolder> capture_;
+    int pid_ = -1;
+    std::string startError_;
+};
 
 // The bundle under test.
 std::string bundle();

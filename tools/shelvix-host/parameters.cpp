@@ -98,6 +98,13 @@ std::vector<ParameterValue> ParameterSet::parseAssignments(const std::vector<std
     return values;
 }
 
+std::string valueWithUnit(const ParameterDescription& p, double plain)
+{
+    if (p.units == "Hz")
+        return frequencyText(plain);
+    return formatNumber(plain) + (p.units.empty() ? "" : " " + p.units);
+}
+
 double plainValueOf(const ParameterDescription& p, const std::string& text, const std::string& context)
 {
     // The number first, then a unit: "2.5kHz", "500 Hz", "6dB", "1k".

@@ -57,6 +57,9 @@ private:
     std::vector<ParameterDescription> parameters_;
 };
 
+// A plain value as people write it: "500 Hz", "2.5 kHz", "6 dB".
+std::string valueWithUnit(const ParameterDescription& parameter, double plain);
+
 // Names as a user types them: "gain" is "Gain".
 bool sameIgnoringCase(const std::string& a, const std::string& b);
 

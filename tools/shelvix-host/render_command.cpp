@@ -96,8 +96,7 @@ std::string settingsText(const std::vector<ParameterValue>& fixed, const std::ve
 {
     std::string text;
     for (const ParameterValue& v : fixed)
-        appendItem(text, v.parameter->title + " " + formatNumber(v.plain) +
-                             (v.parameter->units.empty() ? "" : " " + v.parameter->units));
+        appendItem(text, v.parameter->title + " " + valueWithUnit(*v.parameter, v.plain));
     for (const AutomationLane& lane : lanes)
         appendItem(text, lane.parameter->title + " automated");
     return text.empty() ? "defaults" : text;

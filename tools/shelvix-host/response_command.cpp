@@ -113,11 +113,6 @@ std::string csvOf(const std::vector<ResponseCurve>& curves)
     return csv;
 }
 
-std::string valueText(double plain, const ParameterDescription& p)
-{
-    return p.units == "Hz" ? frequencyText(plain) : formatNumber(plain) + (p.units.empty() ? "" : " " + p.units);
-}
-
 // One setting measured: its curve and its readings at the --at frequencies.
 struct Measurement {
     ResponseCurve curve;
@@ -142,8 +137,8 @@ Measurement measure(const LoadedBundle& bundle, const std::vector<std::string>& 
     const double gainDb = effectivePlain(parameters, settings.fixed, gainParameter);
 
     Measurement m;
-    m.parts = {{cutoffParameter.title, cutoffParameter.title + " " + valueText(cutoff, cutoffParameter)},
-               {gainParameter.title, gainParameter.title + " " + valueText(gainDb, gainParameter)}};
+    m.parts = {{cutoffParameter.title, cutoffParameter.title + " " + valueWithUnit(cutoffParameter, cutoff)},
+               {gainParameter.title, gainParameter.title + " " + valueWithUnit(gainParameter, gainDb)}};
     m.settings = m.parts[0].second + ", " + m.parts[1].second;
     Renderer renderer(*instance, settings);
     const std::vector<float> impulse = measureImpulseResponse(renderer, options.rate);
