@@ -61,6 +61,13 @@ endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION "\${SHELVIX_DOC_DESTINATION}" COMPONENT docs)
 
+# The rules above at work: installs into temporary folders.
+if(SHELVIX_TESTS AND TARGET shelvix-host)
+  add_test(NAME shelvix_install
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/tools/install_test.sh ${PROJECT_BINARY_DIR} ${SHELVIX_UNCHOSEN_PREFIX})
+  set_tests_properties(shelvix_install PROPERTIES LABELS "tool;install")
+endif()
+
 # CPack: one .tar.gz and one .zip holding the prefix tree above (bin,
 # lib/vst3, share/doc/shelvix), to unpack into /usr/local or any prefix.
 set(CPACK_PACKAGE_NAME shelvix)
