@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"3 non-finite samples", "the first at 0.050 s (sample 2400)", "--zero-non-finite"},
                  1},
         BadInput{"ChannelBeyondTheFile", {"render", "%", "@/stereo.wav", "@/out.wav", "--channel", "3"}, {"2 channels"}, 2},
-        BadInput{"ChannelZero", {"render", "%", "@/stereo.wav", "@/out.wav", "--channel", "0"}, {"not in range 1 to 65535"}, 2},
+        BadInput{"ChannelZero", {"render", "%", "@/stereo.wav", "@/out.wav", "--channel", "0"}, {"'0' is not a whole number from 1 to 65535"}, 2},
         BadInput{"ExtensionWithoutAFormat", {"render", "%", "@/mono.wav", "@/out.mp3"}, {"cannot write .mp3 files"}, 2},
         BadInput{"UnknownFormat", {"render", "%", "@/mono.wav", "@/out.wav", "--format", "mp9"}, {"unknown format"}, 2},
         BadInput{"GainInfinite", {"render", "%", "@/mono.wav", "@/out.wav", "--set", "Gain=inf"}, {"'inf' is not a number"}, 2},

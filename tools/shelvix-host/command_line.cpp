@@ -1,9 +1,11 @@
 #include "tools/shelvix-host/command_line.h"
 
+#include <cmath>
 #include <functional>
 
 #include <CLI/CLI.hpp>
 
+#include "tools/shelvix-host/number_text.h"
 #include "tools/shelvix-host/text_list.h"
 #include "tools/shelvix-host/tool_error.h"
 
@@ -23,6 +25,21 @@ void addSettings(CLI::App* command, std::vector<std::string>& settings, const st
 {
     // One value per --set, so that positionals after it stay positionals.
     command->add_option("--set", settings, help)->type_name("NAME=VALUE")->allow_extra_args(false);
+}
+
+// A number from `low` to `high` (a whole one when asked), with a message
+// that writes the range as people do: "from 1000 to 1536000 Hz".
+CLI::Validator within(double low, double high, const std::string& unit = "", bool whole = false)
+{
+    const std::string range = "from " + formatNumber(low) + " to " + formatNumber(high) + (unit.empty() ? "" : " " + unit);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            const std::optional<double> value = parseNumber(text);
+            if (value && *value >= low && *value <= high && (!whole || *value == std::floor(*value)))
+                return "";
+            return "'" + text + "' is not " + (whole ? "a whole number " : "a number ") + range;
+        },
+        range);
 }
 
 const char* const kSetHelp =
@@ -69,13 +86,13 @@ CLI::App* addRender(CLI::App& app, RenderOptions& o)
         ->type_name("NAME=POINTS")
         ->allow_extra_args(false);
     command->add_option("--block", o.block, "Largest block per process call")
-        ->check(CLI::Range(1, 1 << 20))
+        ->check(within(1, 1 << 20, "samples", true))
         ->capture_default_str();
     command->add_option("--ramp-step", o.rampStep, "Samples per step along an automation ramp")
-        ->check(CLI::Range(int64_t{1}, int64_t{1} << 30))
+        ->check(within(1, 1 << 30, "samples", true))
         ->capture_default_str();
     command->add_option("--channel", o.channel, "Filter only this channel (from 1) and write it as a mono file")
-        ->check(CLI::Range(1, 65535));
+        ->check(within(1, 65535, "", true));
     command->add_option("--format", o.format, "Write this format whatever OUT is called: wav, flac, aiff, caf or ogg");
     command->add_flag("--zero-non-finite", o.zeroNonFinite,
                       "Render NaN and infinite input samples as 0 and say how many (without it such input is refused)");
@@ -94,7 +111,7 @@ CLI::App* addResponse(CLI::App& app, ResponseOptions& o)
     addBundle(command, o.bundle);
     addSettings(command, o.settings, kSetHelp);
     command->add_option("--rate", o.rate, "Sample rate (Hz)")
-        ->check(CLI::Range(1000.0, 1536000.0))
+        ->check(within(1000, 1536000, "Hz"))
         ->capture_default_str();
     command->add_option("-o,--output", o.output, "The picture to write: .svg, or .png (with rsvg-convert)")
         ->capture_default_str();
@@ -105,7 +122,7 @@ CLI::App* addResponse(CLI::App& app, ResponseOptions& o)
         ->allow_extra_args(false)
         ->capture_default_str();
     command->add_option("--points", o.points, "Frequencies on the curves")
-        ->check(CLI::Range(2, 100000))
+        ->check(within(2, 100000, "", true))
         ->capture_default_str();
     return command;
 }
@@ -127,11 +144,11 @@ CLI::App* addGenerate(CLI::App& app, GenerateOptions& o)
         ->check(CLI::IsMember({"sweep", "noise"}));
     command->add_option("OUT", o.output, "File to write: .wav, .flac, .aiff, .caf or .ogg")->required();
     command->add_option("--rate", o.rate, "Sample rate (Hz)")
-        ->check(CLI::Range(1000.0, 1536000.0))
+        ->check(within(1000, 1536000, "Hz"))
         ->capture_default_str();
-    command->add_option("--seconds", o.seconds, "Length")->check(CLI::Range(0.0, 3600.0))->capture_default_str();
+    command->add_option("--seconds", o.seconds, "Length")->check(within(0, 3600, "s"))->capture_default_str();
     command->add_option("--level", o.level, "Peak level (dBFS)")
-        ->check(CLI::Range(-120.0, 0.0))
+        ->check(within(-120, 0, "dBFS"))
         ->capture_default_str();
     command->add_option("--sample-format", o.sampleFormat, "float, pcm16 or pcm24 (default by file type)");
     command->add_option("--seed", o.seed, "Noise seed")->capture_default_str();
