@@ -12,11 +12,11 @@ expect() {  # root, then the files that must be under it
   shift
   for path in "$@"; do [ -e "$root/$path" ] || fail "no $path under $root"; done
 }
-tool=bin/shelvix-host module=lib/vst3/shelvix.vst3/Contents/x86_64-linux/shelvix.so
+tool=bin/shelvix-host module=lib/vst3/shelvix.vst3/Contents/$(uname -m)-linux/shelvix.so
 
 mkdir "$scratch/home"
 HOME=$scratch/home cmake --install "$build" --prefix "$unchosen" >/dev/null
-expect "$scratch/home" .local/bin/shelvix-host .vst3/shelvix.vst3/Contents/x86_64-linux/shelvix.so \
+expect "$scratch/home" .local/bin/shelvix-host ".vst3/${module#lib/vst3/}" \
   .local/share/doc/shelvix/README.md .local/share/doc/shelvix/LICENSE
 [ -x "$scratch/home/.local/bin/shelvix-host" ] || fail "the installed tool is not executable"
 "$scratch/home/.local/bin/shelvix-host" info "$scratch/home/.vst3/shelvix.vst3" | grep -q Cutoff ||
