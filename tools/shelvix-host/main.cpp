@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/shelvix-host/commands.h"
+#include "tools/shelvix-host/pending_file.h"
 #include "tools/shelvix-host/tool_error.h"
 
 namespace {
@@ -32,6 +33,7 @@ struct Dispatch {
 
 int main(int argc, char** argv)
 {
+    shelvix_host::installInterruptHandlers();
     try {
         const std::optional<shelvix_host::Command> command = shelvix_host::parseCommandLine(argc, argv);
         return command ? std::visit(Dispatch{}, *command) : 0;

@@ -29,27 +29,26 @@ void say(const char* text)
 
 void removePendingAndDie(int signal)
 {
+    bool any = false;
     for (int i = 0; i < kSlots; ++i)
         if (pendingUsed[i]) {
             unlink(pendingPaths[i]);
+            any = true;
             if (signal != SIGPIPE) {
                 say("shelvix-host: interrupted: ");
                 say(pendingDestinations[i]);
                 say(" was not written\n");
             }
         }
+    if (!any && signal != SIGPIPE)
+        say("shelvix-host: interrupted; nothing was written\n");
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
 int registerPending(const std::string& path, const std::string& destination)
 {
-    static bool handlersInstalled = false;
-    if (!handlersInstalled) {
-        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-            std::signal(signal, removePendingAndDie);
-        handlersInstalled = true;
-    }
+    installInterruptHandlers();
     if (path.size() >= kPathBytes || destination.size() >= kPathBytes)
         return -1;
     for (int i = 0; i < kSlots; ++i)
@@ -74,6 +73,20 @@ std::string errorText(int error)
 }
 
 }  // namespace
+
+void installInterruptHandlers()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        struct sigaction previous {};
+        sigaction(signal, nullptr, &previous);
+        if (previous.sa_handler != SIG_IGN)  // nohup and background jobs keep ignoring it
+            std::signal(signal, removePendingAndDie);
+    }
+}
 
 PendingFile::PendingFile(const std::string& destination) : destination_(destination)
 {

@@ -8,6 +8,11 @@
 
 namespace shelvix_host {
 
+// Makes SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the pending files and say
+// which outputs were not written (or that nothing was), then end the program
+// as the signal would. Signals the program was started ignoring stay ignored.
+void installInterruptHandlers();
+
 class PendingFile {
 public:
     // Creates the temporary file; throws ToolError when the destination cannot be written.

@@ -69,8 +69,9 @@ struct NonFinite {
 
 // Counts the NaN and infinite samples of the channels to filter, in a pass
 // before anything is written; integer files hold none.
-NonFinite findNonFinite(AudioReader& input, const std::vector<int>& channels, int32_t block)
+NonFinite findNonFinite(AudioReader& input, const std::vector<int>& channels)
 {
+    constexpr int64_t block = 65536;
     NonFinite found;
     const int all = input.channels();
     std::vector<float> frames(static_cast<size_t>(block) * static_cast<size_t>(all));
@@ -145,7 +146,7 @@ int runRender(const RenderOptions& options)
     const RenderSettings settings = settingsFrom(options, parameters, input.sampleRate());
     const std::string description = settingsText(settings.fixed, settings.lanes);
 
-    const NonFinite bad = findNonFinite(input, channels, options.block);
+    const NonFinite bad = findNonFinite(input, channels);
     if (bad.count > 0 && !options.zeroNonFinite)
         throw ToolError(options.input + " holds " + std::to_string(bad.count) + " non-finite sample" +
                         (bad.count == 1 ? "" : "s") + " (NaN or infinity), the first " +
