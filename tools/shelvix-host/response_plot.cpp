@@ -184,16 +184,20 @@ std::string responseSvg(const std::vector<ResponseCurve>& curves, const PlotLabe
                  nearRightEdge ? "fill=\"#484\" text-anchor=\"end\"" : "fill=\"#484\" text-anchor=\"middle\"");
     }
 
-    // The legend, right of the magnitude panel: one line per setting, then
-    // what solid and dashed mean.
+    // The legend, right of the magnitude panel: one line per setting of a
+    // family (a single curve's setting is in the subtitle), then what solid
+    // and dashed mean.
     const double legendX = kLeft + kPlotWidth + 24;
     double y = kMagnitudeTop + 14;
-    for (size_t c = 0; c < curves.size(); ++c, y += 20) {
+    const bool family = curves.size() > 1;
+    for (size_t c = 0; family && c < curves.size(); ++c, y += 20) {
         svg.line(legendX, y, legendX + 28, y, std::string("stroke=\"") + kColours[c] + "\" stroke-width=\"2.2\"");
         svg.text(legendX + 36, y + 4, curves[c].label.empty() ? "measured" : curves[c].label, "");
     }
-    y += 10;
-    svg.line(legendX, y, legendX + 28, y, "stroke=\"#333\" stroke-width=\"2.2\"");
+    if (family)
+        y += 10;
+    svg.line(legendX, y, legendX + 28, y,
+             std::string("stroke=\"") + (family ? "#333" : kColours[0]) + "\" stroke-width=\"2.2\"");
     svg.text(legendX + 36, y + 4, "measured (plug-in)", "fill=\"#444\"");
     y += 20;
     svg.line(legendX, y, legendX + 28, y, "stroke=\"#333\" stroke-width=\"1.5\" stroke-dasharray=\"7 4\"");
