@@ -12,15 +12,12 @@ tresult pluginSetState(IComponent* self, IBStream* state)
 {
     Processor* processor = processorOf(self);
     float values[parameterCount];
-    if (!stateReadValues(state, StateLength::exact, values))
+    if (!stateReadValues(state, values))
         return kResultFalse;
 
     valuesLockAcquire(processor);
     processor->valuesSynced = 0;
-    for (uint64_t i = 0; i < parameterCount; ++i) {
-        const uint64_t j = parameterInfoToDataIndex[parameterInData[i].index];
-        processor->sharedValues[j] = static_cast<float>(parameterAdjust(&parameterInData[j], values[i]));
-    }
+    memcpy(processor->sharedValues, values, sizeof values);
     processor->stateLoaded = 1;
     valuesLockRelease(processor);
     return kResultOk;

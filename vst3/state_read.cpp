@@ -32,7 +32,7 @@ bool stateRead(IBStream* stream, void** data, int64_t* length)
     return true;
 }
 
-bool stateReadValues(IBStream* stream, StateLength rule, float (&values)[parameterCount])
+bool stateReadValues(IBStream* stream, float (&plain)[parameterCount])
 {
     if (!stream)
         return false;
@@ -40,7 +40,7 @@ bool stateReadValues(IBStream* stream, StateLength rule, float (&values)[paramet
     int64_t length;
     if (!stateRead(stream, &data, &length))
         return false;
-    const bool fits = rule == StateLength::exact ? length == stateSize : length >= stateSize;
+    const bool fits = length == stateSize;
     float read[parameterCount];
     if (fits)
         memcpy(read, data, sizeof read);
@@ -50,6 +50,11 @@ bool stateReadValues(IBStream* stream, StateLength rule, float (&values)[paramet
     for (float value : read)
         if (value != value)
             return false;
-    memcpy(values, read, sizeof read);
+    // Stream position i holds the value of the parameter whose engine index is
+    // parameterInData[i].index.
+    for (uint64_t i = 0; i < parameterCount; ++i) {
+        const uint64_t j = parameterInfoToDataIndex[parameterInData[i].index];
+        plain[j] = static_cast<float>(parameterAdjust(&parameterInData[j], read[i]));
+    }
     return true;
 }

@@ -17,8 +17,10 @@ inline constexpr int64_t stateReadMaxLength = 1 << 20;
 // as little-endian 32-bit floats, nothing before or after.
 inline constexpr int64_t stateSize = parameterCount * sizeof(float);
 
-// Reads a saved state's values from a whole stream. Fails, storing nothing,
-// on a null or failing stream, on a NaN, and on a length other than
-// stateSize, or, when longer streams are accepted, on one shorter than it.
-enum class StateLength { exact, atLeast };
-bool stateReadValues(IBStream* stream, StateLength rule, float (&values)[parameterCount]);
+// The one reading of a saved state, for the processor's setState and the
+// controller's setComponentState alike: exactly stateSize bytes, no NaN. On
+// success plain[j] holds the value for parameterInData[j], adjusted and
+// clamped to its range, in the processor's precision, so that the controller
+// shows the values the audio uses. Fails, storing nothing, on a null or
+// failing stream, on any other length and on a NaN.
+bool stateReadValues(IBStream* stream, float (&plain)[parameterCount]);

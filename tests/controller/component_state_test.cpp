@@ -1,5 +1,6 @@
 // setComponentState: the processor's saved bytes as the host hands them on,
-// and every way the stream can be wrong or misbehave.
+// and every way the stream can be wrong or misbehave. The controller reads a
+// state exactly as the processor's setState does: each case goes to both.
 #include <functional>
 #include <limits>
 
@@ -22,8 +23,9 @@ const std::vector<StateCase>& stateCases()
 {
     static const std::vector<StateCase> cases = {
         {"8 bytes", stateBytes(500, 6), nullptr, true, 500, 6},
-        {"12 bytes: only the first 8 count", stateBytes(500, 6, {1, 2, 3, 4}), nullptr, true, 500, 6},
-        {"9 bytes", stateBytes(500, 6, {0xFF}), nullptr, true, 500, 6},
+        {"9 bytes", stateBytes(500, 6, {0xFF}), nullptr, false},
+        {"12 bytes", stateBytes(500, 6, {1, 2, 3, 4}), nullptr, false},
+        {"a whole MiB", stateBytes(500, 6, std::vector<uint8_t>((1 << 20) - 8, 0)), nullptr, false},
         {"out of range: clamped", stateBytes(50000, -30), nullptr, true, 20000, -20},
         {"infinite: clamped", stateBytes(inf, -inf), nullptr, true, 20000, -20},
         {"below the range the other way", stateBytes(-inf, inf), nullptr, true, 20, 20},
@@ -50,21 +52,32 @@ const std::vector<StateCase>& stateCases()
     return cases;
 }
 
+// The processor's setState gets the same stream: it gives the same answer and,
+// when it takes the state, saves the values the controller shows.
 TEST_F(ControllerTest, SetComponentStateTakesTheProcessorsValuesOrNothing)
 {
+    auto processor = test::instance();
+    ASSERT_NE(processor, nullptr);
+    IComponent* component = processor->component;
     for (const StateCase& k : stateCases()) {
         SCOPED_TRACE(k.what);
         moveOffDefaults();
-        host::MemoryStream stream(k.bytes);
-        if (k.misbehave)
+        host::MemoryStream stream(k.bytes), toProcessor(k.bytes);
+        if (k.misbehave) {
             k.misbehave(stream);
-        EXPECT_EQ(c->lpVtbl->setComponentState(c, &stream), k.accepted ? kResultOk : kResultFalse);
+            k.misbehave(toProcessor);
+        }
+        const tresult expected = k.accepted ? kResultOk : kResultFalse;
+        EXPECT_EQ(c->lpVtbl->setComponentState(c, &stream), expected);
+        EXPECT_EQ(component->lpVtbl->setState(component, &toProcessor), expected);
         if (!k.accepted) {
             expectUnchanged();
             continue;
         }
         EXPECT_TRUE(sameBits(normalized(cutoff), toNormalized(cutoff, k.cutoffHz)));
         EXPECT_TRUE(sameBits(normalized(gain), toNormalized(gain, k.gainDb)));
+        EXPECT_EQ(processor->saveState(),
+                  stateBytes(static_cast<float>(k.cutoffHz), static_cast<float>(k.gainDb)));
     }
 }
 
@@ -77,7 +90,7 @@ TEST_F(ControllerTest, SetComponentStateWithoutStreamIsRefused)
 
 TEST_F(ControllerTest, StateReadsTheWholeStreamInOneRead)
 {
-    host::MemoryStream stream(stateBytes(500, 6, std::vector<uint8_t>(100, 0)));
+    host::MemoryStream stream(stateBytes(500, 6));
     stream.position = 5;  // wherever the host left it
     ASSERT_EQ(c->lpVtbl->setComponentState(c, &stream), kResultOk);
     EXPECT_EQ(stream.reads, 1);
