@@ -15,6 +15,12 @@
 
 static tresult factoryQueryInterface(IPluginFactory3* self, const char* iid, void** obj)
 {
+    if (!obj)
+        return kInvalidArgument;
+    if (!iid) {
+        *obj = nullptr;
+        return kInvalidArgument;
+    }
     if (tuidEquals(iid, Steinberg_FUnknown_iid) || tuidEquals(iid, Steinberg_IPluginFactory_iid) ||
         tuidEquals(iid, Steinberg_IPluginFactory2_iid) || tuidEquals(iid, Steinberg_IPluginFactory3_iid)) {
         *obj = self;  // static: never counted
@@ -36,6 +42,8 @@ static uint32_t factoryRelease(IPluginFactory3*)
 
 static tresult factoryGetFactoryInfo(IPluginFactory3*, PFactoryInfo* info)
 {
+    if (!info)
+        return kInvalidArgument;
     copyText(info->vendor, dataVendor);
     copyText(info->url, dataVendorUrl);
     copyText(info->email, dataVendorEmail);
@@ -62,7 +70,7 @@ static void describeCommon(int32_t index, Info* info)
 
 static tresult factoryGetClassInfo(IPluginFactory3*, int32_t index, PClassInfo* info)
 {
-    if (index != 0 && index != 1)
+    if ((index != 0 && index != 1) || !info)
         return kInvalidArgument;
     describeCommon(index, info);
     if (index == 0)
@@ -74,7 +82,7 @@ static tresult factoryGetClassInfo(IPluginFactory3*, int32_t index, PClassInfo* 
 
 static tresult factoryGetClassInfo2(IPluginFactory3*, int32_t index, PClassInfo2* info)
 {
-    if (index != 0 && index != 1)
+    if ((index != 0 && index != 1) || !info)
         return kInvalidArgument;
     describeCommon(index, info);
     if (index == 0) {
@@ -94,7 +102,7 @@ static tresult factoryGetClassInfo2(IPluginFactory3*, int32_t index, PClassInfo2
 
 static tresult factoryGetClassInfoUnicode(IPluginFactory3*, int32_t index, PClassInfoW* info)
 {
-    if (index != 0 && index != 1)
+    if ((index != 0 && index != 1) || !info)
         return kInvalidArgument;
     describeCommon(index, info);
     memcpy(info->name, index == 0 ? dataProductNameW : dataVST3ControllerNameW, sizeof info->name);
@@ -112,9 +120,15 @@ static tresult factoryGetClassInfoUnicode(IPluginFactory3*, int32_t index, PClas
 }
 
 // The class is decided first, then the interface, and only then is memory taken,
-// so that a refused request allocates nothing.
+// so that a refused request allocates nothing. Every refusal leaves the
+// caller's pointer null, as hosts expect.
 static tresult factoryCreateInstance(IPluginFactory3*, const char* cid, const char* iid, void** obj)
 {
+    if (!obj)
+        return kInvalidArgument;
+    *obj = nullptr;
+    if (!cid || !iid)
+        return kInvalidArgument;
     if (tuidEquals(cid, dataPluginCID)) {
         const InterfaceFace* entry = faceFor(processorFaces, iid);
         if (!entry || !entry->atCreation)
@@ -135,7 +149,6 @@ static tresult factoryCreateInstance(IPluginFactory3*, const char* cid, const ch
         *obj = reinterpret_cast<char*>(controller) + entry->face;
         return kResultOk;
     }
-    *obj = nullptr;
     return kNoInterface;
 }
 

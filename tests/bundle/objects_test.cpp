@@ -60,34 +60,28 @@ TEST(CreateInstance, ControllerOnlyThroughItsEditController)
     }
 }
 
-TEST(CreateInstance, RefusalsLeaveOrNullTheOutPointerAsTheyShould)
+// Every refusal nulls the caller's pointer, as hosts expect: a known class asked
+// for an interface it does not offer at creation (IMidiMapping included,
+// although a controller answers it later through queryInterface), a class the
+// module does not offer, and an interface identifier used as a class one.
+TEST(CreateInstance, EveryRefusalLeavesTheOutPointerNull)
 {
     IPluginFactory3* f = test::factory();
-    int marker;
-    // A known class asked for an interface it does not offer at creation:
-    // kNoInterface, the caller's pointer untouched (IMidiMapping included,
-    // although a controller answers it later through queryInterface).
+    const TUID unknown = makeTuid(0x12345678, 0x9ABCDEF0, 0x12345678, 0x9ABCDEF0);
     const std::pair<const char*, const TUID*> refused[] = {
         {test::processorCid(), &Steinberg_Vst_IEditController_iid},
         {test::processorCid(), &Steinberg_IPluginFactory_iid},
         {test::controllerCid(), &Steinberg_Vst_IMidiMapping_iid},
         {test::controllerCid(), &Steinberg_Vst_IComponent_iid},
+        {unknown.bytes, &Steinberg_FUnknown_iid},
+        {Steinberg_Vst_IComponent_iid.bytes, &Steinberg_FUnknown_iid},
     };
+    int marker;
     for (auto [cid, iid] : refused) {
         void* obj = &marker;
         EXPECT_EQ(f->lpVtbl->createInstance(f, cid, iid->bytes, &obj), kNoInterface);
-        EXPECT_EQ(obj, &marker);
+        EXPECT_EQ(obj, nullptr);
     }
-    // A class the module does not offer: null.
-    const TUID unknown = makeTuid(0x12345678, 0x9ABCDEF0, 0x12345678, 0x9ABCDEF0);
-    void* obj = &marker;
-    EXPECT_EQ(f->lpVtbl->createInstance(f, unknown.bytes, Steinberg_FUnknown_iid.bytes, &obj), kNoInterface);
-    EXPECT_EQ(obj, nullptr);
-    // An interface identifier used as a class identifier is no class either.
-    obj = &marker;
-    EXPECT_EQ(f->lpVtbl->createInstance(f, Steinberg_Vst_IComponent_iid.bytes, Steinberg_FUnknown_iid.bytes, &obj),
-              kNoInterface);
-    EXPECT_EQ(obj, nullptr);
 }
 
 // The processor's queryInterface table, asked through each of its three faces.
