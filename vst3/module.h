@@ -13,7 +13,8 @@ extern char* datadir;
 // Formats into a newly allocated string (malloc), or returns null.
 char* x_asprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The exit steps shared by ModuleExit and bundleExit: false on the last exit.
+// The exit steps shared by ModuleExit and bundleExit: false on the last exit,
+// and false, changing nothing, for an exit without an entry.
 bool vstExit();
 // The entry steps shared by ModuleEntry and bundleEntry.
 bool vstEntry();

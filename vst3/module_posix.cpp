@@ -70,8 +70,12 @@ bool vstEntry()
     return true;
 }
 
+// An exit without an entry changes nothing: a count below zero would make the
+// next entry skip working out the directories.
 bool vstExit()
 {
+    if (refs <= 0)
+        return false;
     --refs;
     if (refs != 0)
         return true;

@@ -55,7 +55,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE /*instance*/, DWORD reason, LPVOID /*re
 {
     if (reason == DLL_PROCESS_ATTACH)
         return attach();
-    if (reason == DLL_PROCESS_DETACH && --refs == 0) {
+    // A detach without an attach changes nothing: a count below zero would make
+    // the next attach skip working out the directories.
+    if (reason == DLL_PROCESS_DETACH && refs > 0 && --refs == 0) {
         free(bindir);
         free(datadir);
         bindir = nullptr;
