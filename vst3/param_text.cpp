@@ -24,9 +24,9 @@ inline int8_t digitAt(double v, double p)
     return static_cast<int8_t>(static_cast<int32_t>(v / p));
 }
 
-// The largest number of integer digits that fit: 128 units less the minus
-// sign, the point, two decimals and the terminator.
-constexpr int maxIntegerDigits = 123;
+// The largest number of integer digits that fit: 128 units less the point,
+// two decimals and the terminator, and one less after a minus sign.
+constexpr int maxIntegerDigits = 124;
 
 }  // namespace
 
@@ -38,27 +38,30 @@ void formatPlainValue(double v, TChar* string)
         out.put('\0');
         return;
     }
+    int maxDigits = maxIntegerDigits;
     if (0 > v) {
         out.put('-');
         v = -v;
+        --maxDigits;
     }
     if (1 > v) {
         out.put('0');
     } else {
         double p = 1;
         int digits = 0;
-        while (v >= p && digits <= maxIntegerDigits) {
+        while (v >= p && digits <= maxDigits) {
             p *= 10;
             ++digits;
         }
         // Infinity, or a number with more digits than the text can hold.
-        if (digits > maxIntegerDigits) {
+        if (digits > maxDigits) {
             out.put("inf");
             out.put('\0');
             return;
         }
         p *= 0.1;
-        while (p >= 1) {
+        // Never more digits than were counted, whatever p's rounding does.
+        for (int written = 0; p >= 1 && written < digits; ++written) {
             const int8_t d = digitAt(v, p);
             out.put(static_cast<char>('0' + d));
             v -= d * p;
@@ -86,6 +89,8 @@ extern "C" void TCharToD(const TChar* string, double* value)
 SHELVIX_EXPORT void TCharToD(const TChar* string, double* value)
 #endif
 {
+    if (!string || !value)
+        return;  // a host's null: nothing to read or to write
     const bool negative = *string == u'-';
     if (negative)
         ++string;
