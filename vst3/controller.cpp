@@ -22,11 +22,16 @@ static uint32_t controllerAddRef(Controller* controller)
     return refCountAdd(&controller->refCount);
 }
 
+// The last release gives back the component handler that a host left set, so
+// that a host which never clears it does not leak one handler per instance.
 static uint32_t controllerRelease(Controller* controller)
 {
     uint32_t count = refCountRelease(&controller->refCount);
-    if (count == 0)
+    if (count == 0) {
+        if (IComponentHandler* handler = controller->componentHandler)
+            handler->lpVtbl->release(handler);
         free(controller);
+    }
     return count;
 }
 
@@ -85,16 +90,16 @@ static tresult controllerTerminate(IEditController* self)
 
 // ---- IEditController ----
 
-// Takes the processor's saved values. A longer stream is accepted and only its
-// first 8 bytes are read; both values are checked before either is stored.
+// Takes the processor's saved values, read exactly as the processor's setState
+// reads them: a stream that the processor refuses changes nothing here either.
 static tresult controllerSetComponentState(IEditController* self, IBStream* state)
 {
     Controller* controller = controllerOf(self);
     float values[parameterCount];
-    if (!stateReadValues(state, StateLength::atLeast, values))
+    if (!stateReadValues(state, values))
         return kResultFalse;
     for (uint64_t k = 0; k < parameterCount; ++k)
-        controller->parameters[k] = parameterAdjust(&parameterInData[k], values[k]);
+        controller->parameters[k] = values[k];
     return kResultOk;
 }
 
@@ -115,6 +120,8 @@ static int32_t controllerGetParameterCount(IEditController*)
 
 static tresult controllerGetParameterInfo(IEditController*, int32_t paramIndex, ParameterInfo* info)
 {
+    if (!info)
+        return kInvalidArgument;
     if (static_cast<uint32_t>(paramIndex) >= parameterCount)
         return kResultFalse;
     *info = parameterInfo[paramIndex];
@@ -124,6 +131,8 @@ static tresult controllerGetParameterInfo(IEditController*, int32_t paramIndex, 
 static tresult controllerGetParamStringByValue(IEditController*, ParamID id, ParamValue valueNormalized,
                                                TChar* string)
 {
+    if (!string)
+        return kInvalidArgument;
     const ParamData* record = recordOf(id);
     if (!record)
         return kResultFalse;
@@ -136,6 +145,8 @@ static tresult controllerGetParamStringByValue(IEditController*, ParamID id, Par
 static tresult controllerGetParamValueByString(IEditController*, ParamID id, TChar* string,
                                                ParamValue* valueNormalized)
 {
+    if (!string || !valueNormalized)
+        return kInvalidArgument;
     const ParamData* record = recordOf(id);
     if (!record)
         return kResultFalse;

@@ -46,10 +46,17 @@ const InterfaceFace* faceFor(const InterfaceFace (&faces)[N], const char* iid)
 }
 
 // queryInterface of any record: the face that answers iid, with a reference
-// added, or null and kNoInterface with the count unchanged.
+// added, or null and kNoInterface with the count unchanged. A host's null
+// identifier or out pointer is kInvalidArgument (the out pointer, if any, null).
 template <typename Record, size_t N>
 tresult queryFace(Record* record, const InterfaceFace (&faces)[N], const char* iid, void** obj)
 {
+    if (!obj)
+        return kInvalidArgument;
+    if (!iid) {
+        *obj = nullptr;
+        return kInvalidArgument;
+    }
     const InterfaceFace* entry = faceFor(faces, iid);
     if (!entry) {
         *obj = nullptr;

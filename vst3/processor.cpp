@@ -135,15 +135,15 @@ static const BusInfo* audioBus(int32_t type, int32_t dir, int32_t index)
 static tresult pluginGetBusInfo(IComponent*, int32_t type, int32_t dir, int32_t index, BusInfo* bus)
 {
     const BusInfo* info = audioBus(type, dir, index);
-    if (!info)
+    if (!info || !bus)
         return kInvalidArgument;
     *bus = *info;
     return kResultOk;
 }
 
-static tresult pluginGetRoutingInfo(IComponent*, RoutingInfo*, RoutingInfo*)
+static tresult pluginGetRoutingInfo(IComponent*, RoutingInfo* inInfo, RoutingInfo* outInfo)
 {
-    return kNotImplemented;
+    return inInfo && outInfo ? kNotImplemented : kInvalidArgument;
 }
 
 static tresult pluginActivateBus(IComponent* self, int32_t type, int32_t dir, int32_t index, TBool state)
@@ -172,7 +172,7 @@ static tresult pluginSetActive(IComponent* self, TBool state)
 static tresult pluginSetBusArrangements(IAudioProcessor*, SpeakerArrangement* inputs, int32_t numIns,
                                         SpeakerArrangement* outputs, int32_t numOuts)
 {
-    if (numIns < 0 || numOuts < 0)
+    if (numIns < 0 || numOuts < 0 || (numIns > 0 && !inputs) || (numOuts > 0 && !outputs))
         return kInvalidArgument;
     if (numIns == 1 && numOuts == 1 && inputs[0] == dataBusArrangement && outputs[0] == dataBusArrangement)
         return kResultOk;
@@ -181,7 +181,7 @@ static tresult pluginSetBusArrangements(IAudioProcessor*, SpeakerArrangement* in
 
 static tresult pluginGetBusArrangement(IAudioProcessor*, int32_t dir, int32_t index, SpeakerArrangement* arr)
 {
-    if ((dir != kInput && dir != kOutput) || index != 0)
+    if ((dir != kInput && dir != kOutput) || index != 0 || !arr)
         return kInvalidArgument;
     *arr = dataBusArrangement;
     return kResultOk;
@@ -202,6 +202,8 @@ static uint32_t pluginGetLatencySamples(IAudioProcessor*)
 static tresult pluginSetupProcessing(IAudioProcessor* self, ProcessSetup* setup)
 {
     Processor* processor = RECORD_OF(Processor, vtblIAudioProcessor, self);
+    if (!setup)
+        return kInvalidArgument;
     float rate = static_cast<float>(setup->sampleRate);
     if (!(rate > 0.0f && rate <= FLT_MAX))
         return kInvalidArgument;

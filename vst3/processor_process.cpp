@@ -42,6 +42,8 @@ static bool gatherBlock(Processor* processor, const ProcessData* data)
 tresult pluginProcess(IAudioProcessor* self, ProcessData* data)
 {
     Processor* processor = RECORD_OF(Processor, vtblIAudioProcessor, self);
+    if (!data)
+        return kInvalidArgument;
     const DenormalMode callerMode = denormalModeEnter();
     processParams(processor, data, true);
     // A negative count is no count: nothing is filtered or written.

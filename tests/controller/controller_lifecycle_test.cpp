@@ -147,11 +147,15 @@ TEST_F(ControllerTest, ComponentHandlerHoldsOneReferenceWhileSet)
         EXPECT_EQ(g.addRefs, step.gAddRefs);
         EXPECT_EQ(g.releases, step.gReleases);
     }
-    // Terminate and the last release keep the reference; nothing else is called.
+    // Terminate keeps the reference; the last release gives it back, so that a
+    // host which never clears the handler does not leak it. Nothing else is called.
     c->lpVtbl->terminate(c);
+    EXPECT_EQ(h.releases, 1);
     EXPECT_EQ(c->lpVtbl->release(c), 0u);
     c = nullptr;
-    EXPECT_EQ(h.releases, 1);
+    EXPECT_EQ(h.releases, 2);
+    EXPECT_EQ(h.addRefs, 2);
+    EXPECT_EQ(g.releases, 1);
     EXPECT_EQ(h.edits + g.edits, 0);
 }
 

@@ -124,7 +124,9 @@ TEST(ProcessorArrangements, OnlyOneMonoInputWithOneMonoOutput)
         {mono, 1, mono, 0, kResultFalse},
         {nullptr, 0, nullptr, 0, kResultFalse},     // no buses: nothing is read
         {nullptr, 0, mono, 1, kResultFalse},        // inputs[0] is read only for one in and one out
-        {stereo, 1, nullptr, 1, kResultFalse},      // outputs[0] only when inputs[0] is mono
+        {nullptr, 1, mono, 1, kInvalidArgument},    // a count with no array to read it from
+        {stereo, 1, nullptr, 1, kInvalidArgument},
+        {nullptr, 1, nullptr, 1, kInvalidArgument},
         {mono, -1, mono, 1, kInvalidArgument},
         {mono, 1, mono, -1, kInvalidArgument},
         {nullptr, -1, nullptr, -1, kInvalidArgument},
