@@ -40,9 +40,29 @@ inline void engineSetParameter(Engine* engine, size_t index, float value) {
   }
 }
 
+// Filter memory beyond this can overflow on its way to the output at gains up
+// to +20 dB (x10), and memory that has overflowed stays NaN or infinite for
+// ever. Only samples beyond 1e37, far above any audio, come near it.
+inline constexpr float kEngineMemoryLimit = 0x1p124f;  // FLT_MAX / 16
+
+// Clears filter memory that a non-finite or huge sample has spoilt, so that
+// the next block of finite samples comes out finite. Once per block: the
+// per-sample loop stays as it is. NaN fails both comparisons.
+inline void engineRecoverMemory(Engine* engine) {
+  ql_lp1_state& s = engine->state.lp1_state;
+  const bool usable = s.y_z1 >= -kEngineMemoryLimit && s.y_z1 <= kEngineMemoryLimit &&
+                      s.v_z1 >= -kEngineMemoryLimit && s.v_z1 <= kEngineMemoryLimit;
+  if (!usable) {
+    s.y_z1 = 0.0f;
+    s.v_z1 = 0.0f;
+  }
+}
+
 // Filters n samples of the first input channel into the first output channel;
 // they may be the same buffer. With n = 0 a pending change is still folded in.
+// A bad sample spoils at most the block it arrives in.
 inline void engineProcess(Engine* engine, const float* const* inputs, float* const* outputs,
                           size_t n) {
   ql_ls1_process(&engine->coeffs, &engine->state, inputs[0], outputs[0], n);
+  engineRecoverMemory(engine);
 }
