@@ -1,15 +1,17 @@
 // Audio from the worst host: process with any parameter-change lists (any
 // IDs, point counts, offsets and values, NaN and infinities included), any
-// block size and bus layout, finite samples of any size, at common and odd
-// sample rates, on a thread that enters with any denormal mode.
+// block size and bus layout, samples of any size (now and then NaN, an
+// infinity or one that overflows the filter), at common and odd sample rates,
+// on a thread that enters with any denormal mode.
 //
 // Input, front to back: a sample-rate byte (a common rate, or a double), a
 // bus-activation byte, a floating-point-mode byte, optionally a state to load
 // first, a block count; then per block its size, its parameter changes (see
 // HostileChanges::fill) and its layout and samples (see HostileBlock).
 //
-// Beyond surviving: process answers kResultOk; the engine's output is never
-// NaN and finite for samples up to finiteInputBound; the silence path writes
+// Beyond surviving: process answers kResultOk; the engine's output is finite
+// for every block whose samples lie within finiteInputBound, whatever earlier
+// blocks held (a bad sample spoils only its own block); the silence path writes
 // zeros; nothing else is written, inputs included, and a negative block size
 // writes nothing; the thread's floating-point mode is given back; and the
 // saved state holds exactly the values that the documented handling of the
@@ -80,7 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             values[k] = static_cast<float>(adjustedPlain(k, loaded[k]));
     }
 
-    bool bounded = true;
     const int blocks = in.byte() % 12 + 1;
     for (int b = 0; b < blocks && !in.empty(); ++b) {
         const int32_t numSamples = blockSizeFrom(in);
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             changes.fill(in, numSamples);
         HostileBlock block(in, numSamples, true);
         block.data.inputParameterChanges = noChanges ? nullptr : &changes;
-        bounded = bounded && block.maxAbsInput <= finiteInputBound;
+        const bool bounded = block.maxAbsInput <= finiteInputBound;
 
         setFloatingPointMode(mode);
         const tresult result = plugin.processor->lpVtbl->process(plugin.processor, &block.data);

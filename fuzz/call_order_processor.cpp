@@ -73,7 +73,6 @@ void Session::setActive(Input& in)
     FUZZ_REQUIRE(result == kResultOk, "setActive answered %d", result);
     if (state) {
         proc_.processing = proc_.inputBus && proc_.outputBus;
-        proc_.unboundedSinceReset = false;
     }
 }
 
@@ -88,13 +87,12 @@ void Session::process(Input& in)
     HostileBlock block(in, numSamples, b & 2);
     block.data.inputParameterChanges = noChanges ? nullptr : &changes;
     const bool engineRan = proc_.processing && numSamples >= 0 && block.engineInput() && block.engineOutput();
-    if (engineRan && block.maxAbsInput > finiteInputBound)
-        proc_.unboundedSinceReset = true;
     const uint32_t mode = floatingPointMode();
     const tresult result = audio()->lpVtbl->process(audio(), &block.data);
     FUZZ_REQUIRE(floatingPointMode() == mode, "process changed the thread's floating-point mode");
     FUZZ_REQUIRE(result == kResultOk, "process answered %d", result);
-    block.check(engineRan, !proc_.unboundedSinceReset);
+    // A bad sample spoils only its own block.
+    block.check(engineRan, block.maxAbsInput <= finiteInputBound);
     if (!noChanges) {
         applyChanges(changes, true, proc_.values);
         applyChanges(changes, false, proc_.values);

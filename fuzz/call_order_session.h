@@ -33,7 +33,6 @@ struct ObjectModel {
 
 struct ProcessorModel : ObjectModel {
     bool inputBus = false, outputBus = false, processing = false;
-    bool unboundedSinceReset = false;
     float values[2] = {defaultCutoff, defaultGain};
 };
 

@@ -1,5 +1,6 @@
 #include "fuzz/hostile_block.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -24,9 +25,19 @@ bool isCanary(float f)
     return bits == canaryBits;
 }
 
-float finiteFrom(Input& in, uint8_t mode, float dc)
+// A sample that spoils the filter memory: non-finite, or large enough to
+// overflow on its way through the filter.
+float badSampleFrom(Input& in)
 {
-    switch (mode % 5) {
+    static const float bad[] = {NAN, INFINITY, -INFINITY, FLT_MAX, -FLT_MAX, 1e38f, 4e37f, -4e37f};
+    return in.pick(bad);
+}
+
+// Mostly finite samples of any size; now and then (mode 5) a bad one among
+// samples of full scale.
+float sampleFrom(Input& in, uint8_t mode, float dc)
+{
+    switch (mode % 6) {
     case 0:
         return static_cast<int16_t>(in.u16()) / 32768.0f;
     case 1: {
@@ -37,6 +48,8 @@ float finiteFrom(Input& in, uint8_t mode, float dc)
         return static_cast<int8_t>(in.byte()) * 1e28f;  // around the bound of finiteInputBound
     case 3:
         return dc;
+    case 5:
+        return in.byte() >= 0xF0 ? badSampleFrom(in) : static_cast<int16_t>(in.u16()) / 32768.0f;
     default: {
         uint32_t bits = in.u32() & 0x807FFFFFu;  // subnormals and signed zeros
         float f;
@@ -64,8 +77,10 @@ HostileBlock::HostileBlock(Input& in, int32_t numSamples, bool allowOddLayout)
         for (int32_t c = 0; bus.channelBuffers32 && c < bus.numChannels; ++c)
             if (float* channel = bus.channelBuffers32[c])
                 for (int32_t i = 0; i < samples_; ++i) {
-                    channel[i] = finiteFrom(in, mode, dc);
-                    maxAbsInput = std::fmax(maxAbsInput, std::fabs(channel[i]));
+                    channel[i] = sampleFrom(in, mode, dc);
+                    // A NaN counts as beyond every bound.
+                    const float size = channel[i] == channel[i] ? std::fabs(channel[i]) : INFINITY;
+                    maxAbsInput = std::fmax(maxAbsInput, size);
                 }
     }
     // The host may hand one buffer as input and output.

@@ -1,7 +1,8 @@
 // One process call's ProcessData as a hostile host lays it out: any number of
 // buses with any channel counts (none, negative, more than negotiated), null
 // arrays and null channels, a block size of any sign, the output sharing the
-// input's buffer, and finite samples of any size. Every array and buffer is
+// input's buffer, and samples of any size, now and then a non-finite one or
+// one that overflows the filter. Every array and buffer is
 // allocated at exactly its size, so AddressSanitizer sees each overrun.
 #pragma once
 
@@ -22,7 +23,7 @@ public:
     HostileBlock& operator=(const HostileBlock&) = delete;
 
     ProcessData data{};
-    float maxAbsInput = 0;  // of every sample of every input channel
+    float maxAbsInput = 0;  // of every sample of every input channel; infinite for a NaN
 
     // The buffers the engine filters: the first channel of the first input and
     // output bus that has a channel array and a channel. Null when there is none.
@@ -30,8 +31,8 @@ public:
     float* engineOutput() const { return firstChannel(outputs_); }
 
     // What process must have left: the engine's output filtered (finite, and
-    // so never NaN, while all samples so far were bounded) and every other
-    // buffer untouched;
+    // so never NaN, when the block's samples are bounded, whatever earlier
+    // blocks held) and every other buffer untouched;
     // or, on the silence path, zeros in every output channel; or, for a
     // negative block size, nothing touched at all.
     void check(bool engineRan, bool bounded) const;

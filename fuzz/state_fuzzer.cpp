@@ -10,8 +10,9 @@
 //
 // Beyond surviving, each call must answer exactly as the stream's behaviour
 // dictates: the calls on the stream in the documented order, acceptance only
-// of a stream read whole whose told length is 8 (at least 8 for the
-// controller) and whose values are not NaN, the loaded values clamped into
+// of a stream read whole whose told length is 8 and whose values are not NaN,
+// by the processor and the controller alike (one rule, one reading), the
+// loaded values clamped into
 // their ranges, a refused load changing nothing, and a getState that reports
 // success only when all 8 bytes were taken.
 #include <cmath>
@@ -55,6 +56,21 @@ void requireCalls(const HostileStream& stream, const std::vector<StreamCall>& ex
     fail("%s called the stream out of order", what);
 }
 
+// The one rule by which the processor and the controller take a state.
+bool takesState(const ExpectedRead& expected)
+{
+    return expected.ok && expected.data.size() == 8 && !holdsNaN(expected.data);
+}
+
+// The values a taken state gives both: clamped, in the processor's precision.
+void loadedValues(const ExpectedRead& expected, float (&values)[2])
+{
+    float loaded[2];
+    stateValues(expected.data, loaded);
+    for (int k = 0; k < 2; ++k)
+        values[k] = static_cast<float>(adjustedPlain(k, loaded[k]));
+}
+
 struct Model {
     float processor[2] = {defaultCutoff, defaultGain};  // the processor's plain values
     double controller[2] = {defaultCutoff, defaultGain};
@@ -68,15 +84,11 @@ void loadProcessor(PluginPair& plugin, Model& model, Input& in)
     HostileStream stream(script, content);
     const tresult result = plugin.component->lpVtbl->setState(plugin.component, &stream);
     requireCalls(stream, expected.calls, "setState");
-    const bool accept = expected.ok && expected.data.size() == 8 && !holdsNaN(expected.data);
+    const bool accept = takesState(expected);
     FUZZ_REQUIRE(result == (accept ? kResultOk : kResultFalse), "setState answered %d, expected %s", result,
                  accept ? "kResultOk" : "kResultFalse");
-    if (accept) {
-        float loaded[2];
-        stateValues(expected.data, loaded);
-        for (int k = 0; k < 2; ++k)
-            model.processor[k] = static_cast<float>(adjustedPlain(k, loaded[k]));
-    }
+    if (accept)
+        loadedValues(expected, model.processor);
 }
 
 void loadController(PluginPair& plugin, Model& model, Input& in)
@@ -88,14 +100,14 @@ void loadController(PluginPair& plugin, Model& model, Input& in)
     IEditController* c = plugin.controller;
     const tresult result = c->lpVtbl->setComponentState(c, &stream);
     requireCalls(stream, expected.calls, "setComponentState");
-    const bool accept = expected.ok && expected.data.size() >= 8 && !holdsNaN(expected.data);
+    const bool accept = takesState(expected);
     FUZZ_REQUIRE(result == (accept ? kResultOk : kResultFalse), "setComponentState answered %d, expected %s",
                  result, accept ? "kResultOk" : "kResultFalse");
     if (accept) {
-        float loaded[2];
-        stateValues(expected.data, loaded);
+        float values[2];
+        loadedValues(expected, values);
         for (int k = 0; k < 2; ++k)
-            model.controller[k] = adjustedPlain(k, loaded[k]);
+            model.controller[k] = values[k];
     }
     for (int k = 0; k < 2; ++k) {
         const ParamID id = parameterId(k);

@@ -54,7 +54,19 @@ double referenceParse(const TChar* s)
     return negative ? -v : v;
 }
 
-// The documented formatter, for finite values of at most 123 integer digits.
+// The integer digits that the documented search for the first place value
+// counts (at most 400: an infinity never ends it).
+int integerDigits(double v)
+{
+    v = std::fabs(v);
+    int digits = 0;
+    for (double p = 1; v >= p && digits <= 400; p *= 10)
+        ++digits;
+    return digits;
+}
+
+// The documented formatter, for finite values whose digits fit: 124 integer
+// digits, 123 after a minus sign.
 std::u16string referenceFormat(double v)
 {
     std::u16string out;
@@ -150,7 +162,8 @@ double valueFrom(Input& in, int slot)
     if (b >= 0x60 || slot < 0)
         return normalizedValueFrom(in);
     static const double plains[] = {0.05, 2.675, 0.999, 9.99, 10.0, 999.9999999999999, 1000.0, 19999.999999999996,
-                                    -0.3999999999999986, 0.005, 1e15, 1e22, 1e23, 123456789.125, -1e-300};
+                                    -0.3999999999999986, 0.005, 1e15, 1e22, 1e23, 123456789.125, -1e-300,
+                                    1e100, 9.999e99};  // times 1e23 or 1e24: the longest texts
     const double plain = in.pick(plains) * (b & 1 ? 1.0 : -1.0) * std::pow(10.0, static_cast<int8_t>(in.byte()) % 40);
     return slot == 0 ? toNormalized(0, std::fabs(plain)) : toNormalized(1, plain);
 }
@@ -201,13 +214,16 @@ void writeText(IEditController* controller, Input& in)
         FUZZ_REQUIRE(s == u"nan", "NaN written as \"%s\"", ascii.c_str());
         return;
     }
+    // 128 units hold 124 integer digits, a point, two decimals and the
+    // terminator; a minus sign takes one digit's place.
+    const int maxDigits = plain < 0 ? 123 : 124;
     if (!isNumber(s)) {
         // Only what has too many digits for the text may be written otherwise.
-        FUZZ_REQUIRE(std::fabs(plain) >= 1e123 && s == (plain < 0 ? u"-inf" : u"inf"),
+        FUZZ_REQUIRE(integerDigits(plain) > maxDigits && s == (plain < 0 ? u"-inf" : u"inf"),
                      "%.17g written as \"%s\"", plain, ascii.c_str());
         return;
     }
-    FUZZ_REQUIRE(std::fabs(plain) < 1e124, "%.17g written as \"%s\"", plain, ascii.c_str());
+    FUZZ_REQUIRE(integerDigits(plain) <= maxDigits, "%.17g written as \"%s\"", plain, ascii.c_str());
     FUZZ_REQUIRE((s[0] == u'-') == (plain < 0), "sign of %.17g written as \"%s\"", plain, ascii.c_str());
     const std::u16string documented = referenceFormat(plain);
     if (isNumber(documented))
