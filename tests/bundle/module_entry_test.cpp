@@ -57,6 +57,7 @@ TEST(ModuleEntry, CountsEntriesAndTheLastExitAnswersFalse)
     ScratchDir dir;
     auto module = openPrivateCopy(dir);
     ASSERT_TRUE(module);
+    EXPECT_FALSE(module->exit()) << "an exit without an entry";
     EXPECT_TRUE(module->entry());
     EXPECT_TRUE(module->entry());
     EXPECT_TRUE(module->exit());
@@ -126,6 +127,29 @@ TEST(ModuleDirectories, FromTheModuleFileInsideTheBundle)
     EXPECT_EQ(probe.bindir(), nullptr);
     EXPECT_EQ(probe.datadir(), nullptr);
     EXPECT_EQ(probe.refs(), 0);
+}
+
+// An exit without an entry answers false and changes nothing: the count does
+// not go below zero, so the next entry still works out the directories.
+TEST(ModuleDirectories, AnExitWithoutAnEntryChangesNothing)
+{
+    ScratchDir dir;
+    const fs::path file = copyInto(SHELVIX_DIRS_PROBE, dir.root() / "p" / "shelvix.vst3" / "Contents" /
+                                                           "x86_64-linux" / "shelvix.so");
+    Probe probe(file);
+    for (int round = 0; round < 2; ++round) {  // before the first entry, and after the last exit
+        EXPECT_FALSE(probe.exit());
+        EXPECT_FALSE(probe.exit());
+        EXPECT_EQ(probe.refs(), 0);
+        EXPECT_EQ(probe.bindir(), nullptr);
+        ASSERT_TRUE(probe.entry());
+        EXPECT_EQ(probe.refs(), 1);
+        const fs::path contents = canonicalRoot(dir) / "p" / "shelvix.vst3" / "Contents";
+        ASSERT_NE(probe.bindir(), nullptr);
+        EXPECT_EQ(std::string(probe.bindir()), (contents / "x86_64-linux").string());
+        EXPECT_EQ(std::string(probe.datadir()), (contents / "Resources").string());
+        EXPECT_FALSE(probe.exit());
+    }
 }
 
 TEST(ModuleDirectories, ThroughASymbolicLinkAreThoseOfTheTarget)

@@ -47,7 +47,8 @@ const TextCase textCases[] = {
     {Way::show, cutoff, 1000, "inf"},  // exp overflows
     {Way::show, gain, 1e200, "inf"},   // far more digits than fit
     {Way::show, gain, -1e200, "-inf"},
-    {Way::show, gain, -2.5e122, "-inf"},  // 124 integer digits
+    {Way::show, gain, -2.5e122, "-inf"},  // 124 integer digits and a minus sign
+    {Way::show, gain, 2.6e122, "inf"},    // 125 integer digits
 
     {Way::read, gain, 0.4125, "-3.5"},
     {Way::read, gain, 0.4125, "-3.50"},
@@ -212,6 +213,8 @@ TEST_F(ParamText, TextEndsAtItsTerminatorAndStaysInItsBuffer)
         {gain, -2.5e121, 127},    // a minus sign and 123 integer digits: all 128 units
         {gain, 2.5e121, 126},     // the same without the sign
         {gain, -2.5e122, 4},      // one digit more: "-inf"
+        {gain, 2.4e122, 127},     // 124 integer digits without a sign: all 128 units
+        {gain, 2.6e122, 3},       // 125: "inf"
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.normalized);

@@ -115,6 +115,22 @@ TEST_F(LoadedProbe, ThreadNotificationsAnswerTrueWhateverTheCount)
     }
 }
 
+// A detach without an attach changes nothing: the count stays at 0, so the
+// next attach still derives the directories.
+TEST_F(LoadedProbe, ADetachWithoutAnAttachChangesNothing)
+{
+    ASSERT_TRUE(dllMain(DLL_PROCESS_DETACH));  // the loader's attach, given back
+    ASSERT_EQ(refs(), 0);
+    EXPECT_TRUE(dllMain(DLL_PROCESS_DETACH));
+    EXPECT_EQ(refs(), 0);
+    EXPECT_EQ(bindir(), nullptr);
+    ASSERT_TRUE(dllMain(DLL_PROCESS_ATTACH));  // also for the loader's detach at FreeLibrary
+    EXPECT_EQ(refs(), 1);
+    ASSERT_NE(bindir(), nullptr);
+    EXPECT_EQ(std::string(bindir()), contents + "\\x86_64-win");
+    EXPECT_EQ(std::string(datadir()), contents + "\\Resources");
+}
+
 TEST_F(LoadedProbe, CountsAttachesAndTheLastDetachFreesBothStrings)
 {
     const char* first = bindir();
