@@ -42,7 +42,7 @@ void Session::setComponentState(Input& in)
     IEditController* e = controller();
     const tresult result = e->lpVtbl->setComponentState(e, &stream);
     float loaded[2] = {NAN, NAN};
-    if (bytes.size() >= 8)
+    if (bytes.size() == 8)  // the processor's rule: exactly 8 bytes
         stateValues(bytes, loaded);
     const bool accept = loaded[0] == loaded[0] && loaded[1] == loaded[1];
     FUZZ_REQUIRE(result == (accept ? kResultOk : kResultFalse), "setComponentState of %zu bytes answered %d",

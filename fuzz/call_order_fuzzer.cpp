@@ -10,9 +10,10 @@
 // answer must match it: the result code each call is documented to give, the
 // reference count that addRef and release return and the face that
 // queryInterface hands out, silence until both buses were active at the
-// last setActive(true) and filtered output after, finite for bounded input,
-// saved states and controller values exactly as loaded or changed and inside
-// their ranges, the component handler held once at most, the host context
+// last setActive(true) and filtered output after, finite for every bounded
+// block whatever came before, saved states and controller values exactly as
+// loaded or changed and inside their ranges, the component handler held once
+// at most and given back by the controller's last release, the host context
 // never called, and both objects freed by their last release.
 #include "fuzz/call_order_session.h"
 

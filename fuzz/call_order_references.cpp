@@ -88,9 +88,10 @@ Session::~Session()
             FUZZ_REQUIRE(model->calls[face].release(model->faces[face]) == --model->refs, "release at the end");
         FUZZ_REQUIRE(model->calls[0].release(model->faces[0]) == 0, "the last release answered other than 0");
     }
+    // The controller's last release gives back the handler it held.
     for (const host::CountingHandler& h : handlers_) {
         const int held = h.addRefs - h.releases;
-        FUZZ_REQUIRE(held == 0 || (held == 1 && &h == ctrl_.handler), "a handler holds %d references", held);
+        FUZZ_REQUIRE(held == 0, "a handler holds %d references after the last release", held);
         FUZZ_REQUIRE(h.edits == 0, "the controller called its component handler");
     }
 }
