@@ -1,5 +1,7 @@
 // ns per sample of engineProcess, settled and gliding, against a floor: the
-// bare first-order recurrence of the low-pass step with nothing around it.
+// bare first-order recurrence of the low-pass step with nothing around it;
+// and, settled, the shelf without the engine's once-per-block check of the
+// filter memory, to show what that check costs.
 // Each engine benchmark reports x_floor, its time per sample over the floor's
 // at the same block size; a summary of the ratios goes to stderr at exit, so
 // that it stays out of --benchmark_format=json output.
@@ -31,6 +33,7 @@ size_t blockIndex(size_t blockSize) {
 struct Results {
   double floorNs[kBlockCount] = {};
   double settledNs[kBlockCount] = {};
+  double uncheckedNs[kBlockCount] = {};
   double glidingNs[kBlockCount] = {};
 
   ~Results() {
@@ -41,7 +44,9 @@ struct Results {
     for (size_t i = 0; i < kBlockCount; ++i) {
       if (floorNs[i] <= 0.0) continue;
       std::fprintf(stderr, "  block %4zu: floor %.3f ns", kBlockSizes[i], floorNs[i]);
-      if (settledNs[i] > 0.0) std::fprintf(stderr, ", settled %.2fx", settledNs[i] / floorNs[i]);
+      if (settledNs[i] > 0.0) std::fprintf(stderr, ", settled %.3fx", settledNs[i] / floorNs[i]);
+      if (uncheckedNs[i] > 0.0)
+        std::fprintf(stderr, " (without the memory check %.3fx)", uncheckedNs[i] / floorNs[i]);
       if (glidingNs[i] > 0.0) std::fprintf(stderr, ", gliding %.2fx", glidingNs[i] / floorNs[i]);
       std::fprintf(stderr, "\n");
     }
@@ -127,6 +132,24 @@ void BM_EngineSettled(benchmark::State& state) {
   reportRatio(state, block, perSample);
 }
 
+// The same without engineProcess's check of the filter memory: the shelf's
+// block alone.
+void BM_EngineSettledUnchecked(benchmark::State& state) {
+  const FlushToZero ftz;
+  const size_t n = static_cast<size_t>(state.range(0));
+  Engine e = preparedEngine(1000.0f, 6.0f);
+  const std::vector<float> in = noise(n);
+  std::vector<float> out(n);
+  const double perSample = runTimed(state, n, [&] {
+    ql_ls1_process(&e.coeffs, &e.state, in.data(), out.data(), n);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  });
+  const size_t block = blockIndex(n);
+  results.uncheckedNs[block] = perSample;
+  reportRatio(state, block, perSample);
+}
+
 // Both parameters change before every block, so the cutoff, the prewarp
 // frequency and the gain are always gliding (at 4096 samples each glide ends
 // within the block, after about 1500 samples).
@@ -160,6 +183,7 @@ void blockSizes(benchmark::internal::Benchmark* b) {
 // when the engine benchmarks report their ratio.
 BENCHMARK(BM_Floor)->Apply(blockSizes);
 BENCHMARK(BM_EngineSettled)->Apply(blockSizes);
+BENCHMARK(BM_EngineSettledUnchecked)->Apply(blockSizes);
 BENCHMARK(BM_EngineGliding)->Apply(blockSizes);
 
 }  // namespace
