@@ -81,6 +81,7 @@ struct IPluginFactory3Vtbl {
     // main thread: fills the caller's PClassInfo: kResultOk; no such index: kInvalidArgument, info untouched
     tresult (*getClassInfo)(IPluginFactory3* self, int32_t index, PClassInfo* info);
     // main thread: cid, iid 16-byte IDs, not text; *obj gets the one reference: kResultOk, kNoInterface, kOutOfMemory
+    // (*obj null on every failure)
     tresult (*createInstance)(IPluginFactory3* self, const char* cid, const char* iid, void** obj);
     // IPluginFactory2
     // main thread: fills the caller's PClassInfo2: kResultOk; no such index: kInvalidArgument, info untouched

@@ -6,6 +6,9 @@
 // The three slots every table begins with. `Self` is the interface record
 // (the face) that the call came through. A reference may be taken through one
 // face and given back through another: all faces of an object share one count.
+// Careless hosts pass null where a slot reads or writes through a pointer:
+// every slot of this plug-in answers that with kInvalidArgument (kResultFalse
+// where a slot's only refusal is kResultFalse) and writes nothing through it.
 #define VST3_FUNKNOWN_SLOTS(Self)                                                                                     \
     /* any thread: *obj = the face for iid (16 bytes), referenced for the caller: kResultOk; or null: kNoInterface */ \
     tresult (*queryInterface)(Self * self, const char* iid, void** obj);                                              \
