@@ -113,41 +113,37 @@ void BM_Floor(benchmark::State& state) {
   results.floorNs[blockIndex(n)] = perSample;
 }
 
-// Parameters fixed: after the reset nothing glides.
-void BM_EngineSettled(benchmark::State& state) {
+// Parameters fixed: after the reset nothing glides. block(engine, in, out, n)
+// filters one block; its time per sample goes to slot.
+template <class Block>
+void runSettled(benchmark::State& state, double (&slot)[kBlockCount], Block block) {
   const FlushToZero ftz;
   const size_t n = static_cast<size_t>(state.range(0));
   Engine e = preparedEngine(1000.0f, 6.0f);
   const std::vector<float> in = noise(n);
   std::vector<float> out(n);
-  const float* inputs[] = {in.data()};
-  float* outputs[] = {out.data()};
   const double perSample = runTimed(state, n, [&] {
-    engineProcess(&e, inputs, outputs, n);
+    block(&e, in.data(), out.data(), n);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   });
-  const size_t block = blockIndex(n);
-  results.settledNs[block] = perSample;
-  reportRatio(state, block, perSample);
+  const size_t index = blockIndex(n);
+  slot[index] = perSample;
+  reportRatio(state, index, perSample);
+}
+
+void BM_EngineSettled(benchmark::State& state) {
+  runSettled(state, results.settledNs, [](Engine* e, const float* in, float* out, size_t n) {
+    engineProcess(e, &in, &out, n);
+  });
 }
 
 // The same without engineProcess's check of the filter memory: the shelf's
 // block alone.
 void BM_EngineSettledUnchecked(benchmark::State& state) {
-  const FlushToZero ftz;
-  const size_t n = static_cast<size_t>(state.range(0));
-  Engine e = preparedEngine(1000.0f, 6.0f);
-  const std::vector<float> in = noise(n);
-  std::vector<float> out(n);
-  const double perSample = runTimed(state, n, [&] {
-    ql_ls1_process(&e.coeffs, &e.state, in.data(), out.data(), n);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
+  runSettled(state, results.uncheckedNs, [](Engine* e, const float* in, float* out, size_t n) {
+    ql_ls1_process(&e->coeffs, &e->state, in, out, n);
   });
-  const size_t block = blockIndex(n);
-  results.uncheckedNs[block] = perSample;
-  reportRatio(state, block, perSample);
 }
 
 // Both parameters change before every block, so the cutoff, the prewarp
