@@ -1,5 +1,5 @@
 # Contents/Resources/moduleinfo.json of the bundle, written by a small
-# generator from the class data (metadata/class_data.h). The generator runs on
+# generator from the class data (vst3/class_data.h). The generator runs on
 # the build machine: in a cross build (the Windows DLL) it is compiled with the
 # build machine's compiler, so no target code is ever run to describe it.
 # Include after cmake/module.cmake; building `shelvix` writes the file.
@@ -28,7 +28,7 @@ function(shelvix_add_moduleinfo bundle_dir)
     add_custom_command(OUTPUT ${generator}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/build-machine
       COMMAND ${SHELVIX_HOST_CXX} -std=c++20 -O1 -I${PROJECT_SOURCE_DIR} ${sources} -o ${generator}
-      DEPENDS ${sources} ${headers} ${PROJECT_SOURCE_DIR}/metadata/class_data.h
+      DEPENDS ${sources} ${headers} ${PROJECT_SOURCE_DIR}/vst3/class_data.h ${PROJECT_SOURCE_DIR}/metadata/identity.h
       COMMENT "Building the moduleinfo generator for the build machine"
       VERBATIM)
     set(generator_command ${generator})

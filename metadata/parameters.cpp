@@ -2,22 +2,10 @@
 
 #include <cmath>
 
-const ParameterInfo parameterInfo[parameterCount] = {
-    {dataCutoffParamId, u"Cutoff", u"Cutoff", u"Hz", 0, 0.5663233347786729, kRootUnitId, kCanAutomate},
-    {dataGainParamId, u"Gain", u"Gain", u"dB", 0, 0.5, kRootUnitId, kCanAutomate},
-};
-
-const ParamData parameterInData[parameterCount] = {
-    {0, 20.0, 20000.0, 1000.0, paramFlagLogarithmic, 6.907755278982137},
-    {1, -20.0, 20.0, 0.0, 0, 0.0},
-};
-
-const uint64_t parameterInfoToDataIndex[parameterCount] = {0, 1};
-
-uint64_t parameterIndexById(ParamID id)
+uint64_t parameterIndexById(ParameterId id)
 {
     for (uint64_t position = 0; position < parameterCount; ++position)
-        if (parameterInfo[position].id == id)
+        if (parameterRows[position].id == id)
             return position;
     return parameterNotFound;
 }

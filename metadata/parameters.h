@@ -1,14 +1,18 @@
-// The two parameters, declared once: what the host sees (parameterInfo) and how
-// the plug-in maps their values (parameterInData). Processor, controller and
-// tools all derive from these tables. Pure functions, safe on any thread.
+// The two parameters, declared once as rows. Everything else is derived from
+// the rows: the plug-in's mapping records (parameterInData), the lookup table
+// (parameterInfoToDataIndex), the VST 3 catalogue (vst3/parameter_info.h) and
+// the LV2 ports (lv2/). One index space throughout: a parameter's position in
+// the rows is its position in every table, its slot in every value array,
+// its place in the saved state and its index in the engine.
+// Pure functions, safe on any thread.
 #pragma once
 
-#include "vst3/abi/edit_controller.h"
+#include <cstdint>
 
-inline constexpr ParamID dataCutoffParamId = 0x6a566fcd;
-inline constexpr ParamID dataGainParamId = 0x686af6ff;
-inline constexpr uint64_t parameterCount = 2;
-inline constexpr uint64_t parameterNotFound = ~uint64_t{0};  // never less than parameterCount
+using ParameterId = uint32_t;  // the VST 3 ParamID
+
+inline constexpr ParameterId dataCutoffParamId = 0x6a566fcd;
+inline constexpr ParameterId dataGainParamId = 0x686af6ff;
 
 // Bits of ParamData::flags.
 inline constexpr uint32_t paramFlagOnOff = 1;       // snap to 0 or 1 (bits 1 and 2 are tested together)
@@ -16,8 +20,37 @@ inline constexpr uint32_t paramFlagOnOffAlt = 2;
 inline constexpr uint32_t paramFlagInteger = 4;     // nearest integer, halves away from zero
 inline constexpr uint32_t paramFlagLogarithmic = 8; // exponential map from normalized to plain
 
+// Row flags: the snapping bits above, and whether hosts may automate it.
+inline constexpr uint32_t parameterSnapFlags = paramFlagOnOff | paramFlagOnOffAlt | paramFlagInteger;
+inline constexpr uint32_t parameterAutomatable = 0x100;
+
+enum class ParameterScale : uint8_t { linear, logarithmic };
+
+struct ParameterRow {
+    ParameterId id;
+    const char* title;  // ASCII
+    const char* shortTitle;
+    const char* units;
+    double min, max;        // plain range, in units
+    double def;             // default plain value
+    double defNormalized;   // parameterPlainToNormalized(def), stored: the same bits on every C library
+    ParameterScale scale;
+    double mapK;            // ln(max / min) when logarithmic, stored for the same reason; else 0
+    uint32_t flags;         // parameterSnapFlags bits, parameterAutomatable
+};
+
+inline constexpr ParameterRow parameterRows[] = {
+    {dataCutoffParamId, "Cutoff", "Cutoff", "Hz", 20.0, 20000.0, 1000.0, 0.5663233347786729,
+     ParameterScale::logarithmic, 6.907755278982137, parameterAutomatable},
+    {dataGainParamId, "Gain", "Gain", "dB", -20.0, 20.0, 0.0, 0.5,
+     ParameterScale::linear, 0.0, parameterAutomatable},
+};
+
+inline constexpr uint64_t parameterCount = sizeof(parameterRows) / sizeof(parameterRows[0]);
+inline constexpr uint64_t parameterNotFound = ~uint64_t{0};  // never less than parameterCount
+
 struct ParamData {
-    uint64_t index;  // the engine's parameter index
+    uint64_t index;  // the engine's parameter index, equal to the position
     double min;      // plain range and default, in the parameter's unit
     double max;
     double def;
@@ -25,14 +58,36 @@ struct ParamData {
     double mapK;     // ln(max / min) for a logarithmic parameter, else 0
 };
 
-extern const ParameterInfo parameterInfo[parameterCount];
-extern const ParamData parameterInData[parameterCount];
-extern const uint64_t parameterInfoToDataIndex[parameterCount];
+// A table with one entry per row, built at compile time.
+template <typename Entry>
+struct ParameterTable {
+    Entry entries[parameterCount];
+};
 
-// Position in parameterInfo of the parameter with this id, or parameterNotFound.
-uint64_t parameterIndexById(ParamID id);
+template <typename Entry, typename Derive>
+constexpr ParameterTable<Entry> deriveParameterTable(Derive derive)
+{
+    ParameterTable<Entry> table{};
+    for (uint64_t position = 0; position < parameterCount; ++position)
+        table.entries[position] = derive(parameterRows[position], position);
+    return table;
+}
 
-// The mapping record of the parameter at a valid position of parameterInfo.
+inline constexpr ParameterTable<ParamData> parameterDataTable =
+    deriveParameterTable<ParamData>([](const ParameterRow& row, uint64_t position) {
+        const uint32_t scale = row.scale == ParameterScale::logarithmic ? paramFlagLogarithmic : 0;
+        return ParamData{position, row.min, row.max, row.def, (row.flags & parameterSnapFlags) | scale, row.mapK};
+    });
+inline constexpr ParameterTable<uint64_t> parameterIndexTable =
+    deriveParameterTable<uint64_t>([](const ParameterRow&, uint64_t position) { return position; });
+
+inline constexpr const ParamData (&parameterInData)[parameterCount] = parameterDataTable.entries;
+inline constexpr const uint64_t (&parameterInfoToDataIndex)[parameterCount] = parameterIndexTable.entries;
+
+// Position of the parameter with this id, or parameterNotFound.
+uint64_t parameterIndexById(ParameterId id);
+
+// The mapping record of the parameter at a valid position.
 inline const ParamData* parameterRecordAt(uint64_t position)
 {
     return &parameterInData[parameterInfoToDataIndex[position]];

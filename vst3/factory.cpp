@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "metadata/class_data.h"
+#include "vst3/class_data.h"
 #include "vst3/abi/audio_processor.h"
 #include "vst3/abi/component.h"
 #include "vst3/controller.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "metadata/bus_data.h"
-#include "metadata/class_data.h"
+#include "vst3/bus_data.h"
+#include "vst3/class_data.h"
 #include "vst3/interface_faces.h"
 #include "vst3/object.h"
 

@@ -75,8 +75,8 @@ void processParams(Processor* processor, ProcessData* data, bool beforeBlock)
         const uint64_t position = parameterIndexById(queue->lpVtbl->getParameterId(queue));
         if (position >= parameterCount || value != value)
             continue;
-        const uint64_t k = parameterInfoToDataIndex[position];
-        const ParamData* record = &parameterInData[k];
+        const uint64_t k = position;
+        const ParamData* record = parameterRecordAt(k);
         const double plain = parameterAdjust(record, parameterNormalizedToPlain(record, value));
         if (static_cast<double>(processor->audioValues[k]) == plain)
             continue;

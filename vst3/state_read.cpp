@@ -50,11 +50,8 @@ bool stateReadValues(IBStream* stream, float (&plain)[parameterCount])
     for (float value : read)
         if (value != value)
             return false;
-    // Stream position i holds the value of the parameter whose engine index is
-    // parameterInData[i].index.
-    for (uint64_t i = 0; i < parameterCount; ++i) {
-        const uint64_t j = parameterInfoToDataIndex[parameterInData[i].index];
-        plain[j] = static_cast<float>(parameterAdjust(&parameterInData[j], read[i]));
-    }
+    // Stream position k holds the value of the parameter at position k.
+    for (uint64_t k = 0; k < parameterCount; ++k)
+        plain[k] = static_cast<float>(parameterAdjust(&parameterInData[k], read[k]));
     return true;
 }

@@ -2,7 +2,7 @@
 // platform's byte order; UTF-16 texts come out as UTF-8.
 #include <gtest/gtest.h>
 
-#include "metadata/class_data.h"
+#include "vst3/class_data.h"
 #include "tools/moduleinfo/cid_text.h"
 #include "tools/moduleinfo/module_description.h"
 #include "tools/moduleinfo/utf16_text.h"

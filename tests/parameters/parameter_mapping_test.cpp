@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "metadata/parameters.h"
+#include "vst3/parameter_info.h"
 #include "tests/support/exact_numbers.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tools/moduleinfo/class_data_description.h"
 
-#include "metadata/class_data.h"
+#include "vst3/class_data.h"
 #include "tools/moduleinfo/cid_text.h"
 #include "tools/moduleinfo/utf16_text.h"
 #include "vst3/abi/factory.h"

@@ -1,4 +1,4 @@
-// The processor's two buses: one mono audio input and one mono audio output.
+// The processor's two VST 3 buses: one mono audio input and one mono audio output.
 #pragma once
 
 #include "vst3/abi/audio_processor.h"
