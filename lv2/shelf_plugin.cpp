@@ -1,0 +1,129 @@
+// The LV2 module: the shelf engine behind the LV2 descriptor's callbacks.
+// Control values are read once at the start of each run() and applied before
+// the block, as the VST 3 processor applies a change at offset 0; activate
+// takes the current values without a glide. run() allocates nothing, takes no
+// lock and calls nothing of the system.
+#include <cstdlib>
+
+#include <lv2/core/lv2.h>
+
+#include "engine/engine.h"
+#include "lv2/plugin_data.h"
+#include "vst3/denormal_mode.h"
+
+namespace {
+
+struct ShelfPlugin {
+    Engine engine;
+    const float* input;
+    float* output;
+    const float* controls[parameterCount];  // the host's control ports, by row
+    float values[parameterCount];           // plain values the engine has, by row
+};
+
+// The value of a control port as the engine takes it, or false to keep the
+// last one: a port not connected yet, or a NaN.
+bool controlValue(const ShelfPlugin* plugin, uint64_t k, float* value)
+{
+    if (!plugin->controls[k])
+        return false;
+    const double raw = *plugin->controls[k];
+    if (raw != raw)
+        return false;
+    *value = static_cast<float>(parameterAdjust(&parameterInData[k], raw));
+    return true;
+}
+
+// Hands changed control values to the engine, which glides to them.
+void takeControls(ShelfPlugin* plugin)
+{
+    for (uint64_t k = 0; k < parameterCount; ++k) {
+        float value;
+        if (controlValue(plugin, k, &value) && !(value == plugin->values[k])) {
+            plugin->values[k] = value;
+            engineSetParameter(&plugin->engine, parameterInData[k].index, value);
+        }
+    }
+}
+
+LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const*)
+{
+    // The engine needs a rate a float holds, above zero (a NaN fails too).
+    if (!(rate > 0 && rate <= 3.4e38))
+        return nullptr;
+    auto* plugin = static_cast<ShelfPlugin*>(calloc(1, sizeof(ShelfPlugin)));
+    if (!plugin)
+        return nullptr;
+    engineInit(&plugin->engine);
+    for (uint64_t k = 0; k < parameterCount; ++k) {
+        plugin->values[k] = static_cast<float>(parameterInData[k].def);
+        engineSetParameter(&plugin->engine, parameterInData[k].index, plugin->values[k]);
+    }
+    engineSetSampleRate(&plugin->engine, static_cast<float>(rate));
+    engineReset(&plugin->engine);
+    return plugin;
+}
+
+void connectPort(LV2_Handle instance, uint32_t port, void* data)
+{
+    auto* plugin = static_cast<ShelfPlugin*>(instance);
+    if (port == lv2PortAudioInput)
+        plugin->input = static_cast<const float*>(data);
+    else if (port == lv2PortAudioOutput)
+        plugin->output = static_cast<float*>(data);
+    else if (port >= lv2PortFirstControl && port < lv2PortCount)
+        plugin->controls[port - lv2PortFirstControl] = static_cast<const float*>(data);
+}
+
+// Starts on the current control values, without a glide, from silence.
+void activate(LV2_Handle instance)
+{
+    auto* plugin = static_cast<ShelfPlugin*>(instance);
+    takeControls(plugin);
+    engineReset(&plugin->engine);
+}
+
+// A non-finite input sample leaves non-finite filter memory behind, which
+// would make every later output NaN; the memory starts from silence again.
+void recoverFromNonFiniteInput(ShelfPlugin* plugin)
+{
+    const ql_lp1_state& memory = plugin->engine.state.lp1_state;
+    const auto finite = [](float x) { return x - x == 0.0f; };  // false for infinities and NaN
+    if (!finite(memory.y_z1) || !finite(memory.v_z1))
+        engineReset(&plugin->engine);
+}
+
+void run(LV2_Handle instance, uint32_t sampleCount)
+{
+    auto* plugin = static_cast<ShelfPlugin*>(instance);
+    const DenormalMode callerMode = denormalModeEnter();
+    takeControls(plugin);
+    if (plugin->input && plugin->output) {
+        engineProcess(&plugin->engine, &plugin->input, &plugin->output, sampleCount);
+        recoverFromNonFiniteInput(plugin);
+    }
+    denormalModeLeave(callerMode);
+}
+
+void deactivate(LV2_Handle) {}
+
+void cleanup(LV2_Handle instance)
+{
+    free(instance);
+}
+
+const void* extensionData(const char*)
+{
+    return nullptr;
+}
+
+const LV2_Descriptor descriptor = {
+    dataLv2PluginUri, instantiate, connectPort, activate, run, deactivate, cleanup, extensionData,
+};
+
+}  // namespace
+
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index)
+{
+    return index == 0 ? &descriptor : nullptr;
+}

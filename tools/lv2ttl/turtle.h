@@ -1,0 +1,24 @@
+// The two Turtle files of the LV2 bundle, written from the parameter rows,
+// the identity and the LV2 plug-in data.
+#pragma once
+
+#include <string>
+
+namespace lv2ttl {
+
+// manifest.ttl: the plug-in's URI, its binary (a file name in the bundle) and
+// the data file below.
+std::string manifestTurtle(const std::string& binaryFileName, const std::string& dataFileName);
+
+// The plug-in's data file: class, name, vendor, version, features and ports.
+// Throws std::runtime_error for a row it cannot describe (a unit LV2 has no
+// term for, a title that gives no port symbol).
+std::string pluginTurtle();
+
+// A number as a Turtle decimal that reads back as the same double.
+std::string turtleDecimal(double value);
+
+// A port symbol from a title: lower case, letters, digits and '_' only.
+std::string portSymbol(const char* title);
+
+}  // namespace lv2ttl
