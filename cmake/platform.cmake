@@ -10,6 +10,13 @@ else()
   set(SHELVIX_ARCH ${CMAKE_SYSTEM_PROCESSOR})
 endif()
 
+# readelf's name for the machine a Linux module is built for.
+if(SHELVIX_ARCH STREQUAL "aarch64")
+  set(SHELVIX_ELF_MACHINE AArch64)
+else()
+  set(SHELVIX_ELF_MACHINE "Advanced Micro Devices X86-64")
+endif()
+
 if(WIN32)
   set(SHELVIX_CROSS_WINDOWS ${CMAKE_CROSSCOMPILING})
   if(SHELVIX_ARCH STREQUAL "aarch64")

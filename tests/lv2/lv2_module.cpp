@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -35,15 +39,26 @@ std::string binaryInManifest(const std::string& bundle)
 
 using DescriptorFunction = const LV2_Descriptor* (*)(uint32_t);
 
+// The platform loader's lv2_descriptor of a module file, or null.
+DescriptorFunction loadDescriptorFunction(const std::string& file)
+{
+#ifdef _WIN32
+    HMODULE library = LoadLibraryA(file.c_str());
+    return library ? reinterpret_cast<DescriptorFunction>(GetProcAddress(library, "lv2_descriptor")) : nullptr;
+#else
+    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return library ? reinterpret_cast<DescriptorFunction>(dlsym(library, "lv2_descriptor")) : nullptr;
+#endif
+}
+
 DescriptorFunction openModule()
 {
     const std::string bundle = bundlePath();
     const std::string binary = binaryInManifest(bundle);
-    void* library = binary.empty() ? nullptr : dlopen((bundle + "/" + binary).c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto function = library ? reinterpret_cast<DescriptorFunction>(dlsym(library, "lv2_descriptor")) : nullptr;
+    const DescriptorFunction function = binary.empty() ? nullptr : loadDescriptorFunction(bundle + "/" + binary);
     if (!function) {
         std::fprintf(stderr, "cannot load the LV2 bundle %s: %s\n", bundle.c_str(),
-                     binary.empty() ? "manifest.ttl names no binary" : dlerror());
+                     binary.empty() ? "manifest.ttl names no binary" : "the module or its lv2_descriptor is missing");
         std::abort();
     }
     return function;
@@ -121,6 +136,17 @@ std::vector<float> Instance::runInBlocks(const std::vector<float>& in, size_t bl
         out.insert(out.end(), part.begin(), part.end());
     }
     return out;
+}
+
+std::vector<float> noise(size_t n, float level, uint32_t seed)
+{
+    std::vector<float> samples(n);
+    uint32_t state = seed;
+    for (float& s : samples) {
+        state = state * 1664525u + 1013904223u;  // the Numerical Recipes generator
+        s = level * (static_cast<float>(state >> 8) / 8388608.0f - 1.0f);
+    }
+    return samples;
 }
 
 }  // namespace lv2test

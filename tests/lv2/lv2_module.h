@@ -49,4 +49,7 @@ private:
     float controls_[parameterCount];
 };
 
+// n samples of reproducible noise with peak `level`.
+std::vector<float> noise(size_t n, float level, uint32_t seed);
+
 }  // namespace lv2test

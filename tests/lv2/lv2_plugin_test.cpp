@@ -10,7 +10,6 @@
 #include "lv2/plugin_data.h"
 #include "tests/lv2/lv2_module.h"
 #include "tests/lv2/vst3_render.h"
-#include "tests/tools/audio_samples.h"
 
 namespace lv2test {
 namespace {
@@ -63,7 +62,7 @@ class SameAsVst3 : public testing::TestWithParam<SessionCase> {};
 TEST_P(SameAsVst3, SteadyValuesGiveTheSameBits)
 {
     const SessionCase& c = GetParam();
-    const std::vector<float> in = tooltest::noise(static_cast<size_t>(c.rate / 4), 0.8f, 11);
+    const std::vector<float> in = noise(static_cast<size_t>(c.rate / 4), 0.8f, 11);
     const std::vector<Block> blocks = steadyBlocks(in.size(), c.block, c.cutoff, c.gain);
     const std::vector<float> lv2 = renderLv2(in, c.rate, blocks);
     EXPECT_EQ(firstDifference(lv2, renderVst3(in, c.rate, blocks)), -1);
@@ -81,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, SameAsVst3,
 // flushed to zero there as the VST 3 process call flushes it.
 TEST(Lv2Controls, ATailIntoSilenceFlushesAsInTheVst3Build)
 {
-    std::vector<float> in = tooltest::noise(4800, 0.8f, 12);
+    std::vector<float> in = noise(4800, 0.8f, 12);
     in.resize(48000 * 3, 0.0f);
     const std::vector<Block> blocks = steadyBlocks(in.size(), 512, 20, 20);
     const std::vector<float> lv2 = renderLv2(in, 48000, blocks);
@@ -93,7 +92,7 @@ TEST(Lv2Controls, ATailIntoSilenceFlushesAsInTheVst3Build)
 // does, also when the controls move every block.
 TEST(Lv2Controls, ChangesBetweenBlocksGlideAsInTheVst3Build)
 {
-    const std::vector<float> in = tooltest::noise(48000, 0.8f, 5);
+    const std::vector<float> in = noise(48000, 0.8f, 5);
     std::vector<Block> blocks;
     const float cutoffs[] = {1000, 200, 200, 5000, 63, 63, 12000};
     const float gains[] = {0, 12, -6, -6, 20, -20, 3.5};
@@ -109,7 +108,7 @@ TEST(Lv2Controls, ChangesBetweenBlocksGlideAsInTheVst3Build)
 // activate starts over on the current values: no glide, filter memory cleared.
 TEST(Lv2Controls, ActivateStartsOnTheCurrentValuesWithoutAGlide)
 {
-    const std::vector<float> in = tooltest::noise(4800, 0.8f, 3);
+    const std::vector<float> in = noise(4800, 0.8f, 3);
     Instance used(48000);
     used.activate();
     used.control(cutoff) = 3000;
@@ -125,7 +124,7 @@ TEST(Lv2Controls, ActivateStartsOnTheCurrentValuesWithoutAGlide)
 
 TEST(Lv2Controls, UnconnectedControlsKeepTheDefaults)
 {
-    const std::vector<float> in = tooltest::noise(4800, 0.8f, 4);
+    const std::vector<float> in = noise(4800, 0.8f, 4);
     Instance lv2(48000);
     for (uint64_t k = 0; k < parameterCount; ++k)
         descriptor()->connect_port(lv2.handle(), static_cast<uint32_t>(lv2PortFirstControl + k), nullptr);
@@ -144,7 +143,7 @@ TEST(Lv2Controls, NanIsIgnoredAndValuesOutsideTheRangeAreClamped)
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {{nan, nan, 700, -4}, {nan, 30, 700, 20}, {5, -inf, 20, -20}, {inf, 1e30f, 20000, 20},
                           {-1, 0, 20, 0}};
-    const std::vector<float> in = tooltest::noise(9600, 0.8f, 9);
+    const std::vector<float> in = noise(9600, 0.8f, 9);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cutoff << " Hz, " << c.gain << " dB");
         Instance host(48000), reference(48000);
@@ -176,7 +175,7 @@ TEST(Lv2Host, RatesThatAreNotPositiveAndFiniteAreRefused)
 
 TEST(Lv2Host, RunWithoutAudioBuffersWritesNothingAndKeepsGoing)
 {
-    const std::vector<float> in = tooltest::noise(1024, 0.8f, 2);
+    const std::vector<float> in = noise(1024, 0.8f, 2);
     Instance lv2(48000);
     lv2.control(gain) = 6;
     lv2.activate();
@@ -200,16 +199,16 @@ TEST(Lv2Host, AudioIsFiniteAgainOnceTheInputIs)
         Instance lv2(48000);
         lv2.control(gain) = 12;
         lv2.activate();
-        std::vector<float> block = tooltest::noise(256, 0.8f, 6);
+        std::vector<float> block = noise(256, 0.8f, 6);
         block[100] = bad;
         lv2.run(block);
-        EXPECT_TRUE(allFinite(lv2.run(tooltest::noise(256, 0.8f, 7))));
+        EXPECT_TRUE(allFinite(lv2.run(noise(256, 0.8f, 7))));
     }
 }
 
 TEST(Lv2Host, InPlaceProcessingGivesTheSameBits)
 {
-    const std::vector<float> in = tooltest::noise(2048, 0.8f, 8);
+    const std::vector<float> in = noise(2048, 0.8f, 8);
     Instance lv2(48000);
     lv2.control(cutoff) = 500;
     lv2.control(gain) = 6;
@@ -223,7 +222,7 @@ TEST(Lv2Host, InPlaceProcessingGivesTheSameBits)
 
 TEST(Lv2Host, ManyInstancesAtOnceAreIndependent)
 {
-    const std::vector<float> in = tooltest::noise(4096, 0.8f, 10);
+    const std::vector<float> in = noise(4096, 0.8f, 10);
     std::vector<std::unique_ptr<Instance>> instances;
     for (int i = 0; i < 16; ++i) {
         instances.push_back(std::make_unique<Instance>(48000));

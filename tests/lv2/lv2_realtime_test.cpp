@@ -5,7 +5,6 @@
 
 #include "tests/lv2/lv2_module.h"
 #include "tests/processor/malloc_interposer.h"
-#include "tests/tools/audio_samples.h"
 
 namespace lv2test {
 namespace {
@@ -38,7 +37,7 @@ TEST_F(Lv2RealTime, RunCallsNothingWhileControlsMoveAndSettle)
 {
     Instance lv2(48000);
     lv2.activate();
-    const std::vector<float> in = tooltest::noise(4096, 0.8f, 1);
+    const std::vector<float> in = noise(4096, 0.8f, 1);
     lv2.run(in);  // the buffers are sized outside the count
     const Counts counts = countCalls([&] {
         for (int i = 0; i < 2000; ++i) {

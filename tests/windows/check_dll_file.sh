@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The DLL imports nothing but KERNEL32 and the C runtime (no mingw runtime
 # DLL such as libstdc++-6, libgcc_s_seh-1 or libwinpthread-1), and exports
-# GetPluginFactory alone.
+# GetPluginFactory alone (or the names given after the DLL).
 set -euo pipefail
 objdump=$1
 dll=$2
+shift 2
+expected="${*:-GetPluginFactory} "
 
 headers=$("$objdump" -p "$dll")
 imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | sort -f | tr '\n' ' ')
@@ -20,7 +22,7 @@ done
 # The export table lists its names after "[Ordinal/Name Pointer] Table".
 exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[[[:space:]]*[0-9]*\] //p' <<<"$headers" |
   sort | tr '\n' ' ')
-if [ "$exports" != "GetPluginFactory " ]; then
+if [ "$exports" != "$expected" ]; then
   echo "unexpected exports: $exports"
   exit 1
 fi
