@@ -31,13 +31,7 @@ elseif(APPLE)
   set_target_properties(shelvix_lv2 PROPERTIES SUFFIX ".dylib")
 else()
   set_target_properties(shelvix_lv2 PROPERTIES SUFFIX ".so")
-  target_link_options(shelvix_lv2 PRIVATE -static-libgcc -Wl,--as-needed
-    -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/lv2_exports.map)
-  if(NOT SHELVIX_SANITIZE)
-    target_link_options(shelvix_lv2 PRIVATE -Wl,--no-undefined)
-  endif()
-  set_property(TARGET shelvix_lv2 APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/lv2_exports.map)
-  target_link_libraries(shelvix_lv2 PRIVATE m)
+  shelvix_link_linux_module(shelvix_lv2 ${PROJECT_SOURCE_DIR}/cmake/lv2_exports.map)
 endif()
 
 # The Turtle generator runs on the build machine (compiled with its compiler

@@ -43,6 +43,18 @@ if(NOT APPLE)
   target_include_directories(shelvix_macos_exports_check PRIVATE ${PROJECT_SOURCE_DIR})
 endif()
 
+# Links a Linux module that needs nothing but libc and libm and exports only
+# what the version script lists.
+function(shelvix_link_linux_module target exports_map)
+  target_link_options(${target} PRIVATE -static-libgcc -Wl,--as-needed -Wl,--version-script=${exports_map})
+  # (A sanitized module takes its runtime from the host executable.)
+  if(NOT SHELVIX_SANITIZE)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${exports_map})
+  target_link_libraries(${target} PRIVATE m)
+endfunction()
+
 add_library(shelvix MODULE $<TARGET_OBJECTS:shelvix_module_objects> $<TARGET_OBJECTS:shelvix_metadata>)
 target_link_libraries(shelvix PRIVATE shelvix_module_flags)
 # Linked by the C driver: the module needs no C++ runtime library.
@@ -63,14 +75,7 @@ elseif(APPLE)
 else()
   set_target_properties(shelvix PROPERTIES SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${SHELVIX_BUNDLE_DIR}/Contents/${SHELVIX_BUNDLE_ARCH_DIR})
-  target_link_options(shelvix PRIVATE -static-libgcc -Wl,--as-needed
-    -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/linux_exports.map)
-  # (A sanitized module takes its runtime from the host executable.)
-  if(NOT SHELVIX_SANITIZE)
-    target_link_options(shelvix PRIVATE -Wl,--no-undefined)
-  endif()
-  set_property(TARGET shelvix APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/linux_exports.map)
-  target_link_libraries(shelvix PRIVATE m)
+  shelvix_link_linux_module(shelvix ${PROJECT_SOURCE_DIR}/cmake/linux_exports.map)
 endif()
 
 file(MAKE_DIRECTORY ${SHELVIX_BUNDLE_DIR}/Contents/Resources)

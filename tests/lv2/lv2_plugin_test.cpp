@@ -10,6 +10,7 @@
 #include "lv2/plugin_data.h"
 #include "tests/lv2/lv2_module.h"
 #include "tests/lv2/vst3_render.h"
+#include "tests/support/exact_numbers.h"
 
 namespace lv2test {
 namespace {
@@ -17,16 +18,7 @@ namespace {
 constexpr uint64_t cutoff = 0, gain = 1;  // control rows
 static_assert(parameterRows[cutoff].id == dataCutoffParamId && parameterRows[gain].id == dataGainParamId);
 
-// Index of the first sample whose bits differ, or -1.
-long firstDifference(const std::vector<float>& a, const std::vector<float>& b)
-{
-    if (a.size() != b.size())
-        return static_cast<long>(std::min(a.size(), b.size()));
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
-            return static_cast<long>(i);
-    return -1;
-}
+using test::firstDifference;
 
 bool allFinite(const std::vector<float>& samples)
 {

@@ -1,8 +1,10 @@
-// Comparing doubles exactly, and knowing when exact libm bits can be expected.
+// Comparing doubles and sample buffers exactly, and knowing when exact libm bits can be expected.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace test {
 
@@ -21,6 +23,18 @@ inline constexpr bool glibcMath = false;
 inline bool sameBits(double a, double b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b);
+}
+
+// Index of the first sample whose bits differ (the shorter length when the
+// lengths differ), or -1 when all are the same.
+inline long firstDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return static_cast<long>(std::min(a.size(), b.size()));
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
+            return static_cast<long>(i);
+    return -1;
 }
 
 }  // namespace test

@@ -8,6 +8,7 @@
 
 #include "metadata/parameters.h"
 #include "tests/support/bundle.h"
+#include "tests/support/exact_numbers.h"
 #include "tests/tools/audio_samples.h"
 #include "tests/tools/reference_shelf.h"
 #include "tests/tools/tool_run.h"
@@ -43,15 +44,7 @@ bool sameBits(float a, float b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-long firstDifference(const std::vector<float>& a, const std::vector<float>& b)
-{
-    if (a.size() != b.size())
-        return static_cast<long>(std::min(a.size(), b.size()));
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!sameBits(a[i], b[i]))
-            return static_cast<long>(i);
-    return -1;
-}
+using test::firstDifference;
 
 class Automation : public testing::Test {
 protected:

@@ -8,6 +8,7 @@
 
 #include "metadata/parameters.h"
 #include "tests/support/bundle.h"
+#include "tests/support/exact_numbers.h"
 #include "tests/tools/audio_samples.h"
 #include "tests/tools/reference_shelf.h"
 #include "tests/tools/tool_run.h"
@@ -17,16 +18,7 @@ namespace {
 using tooltest::readAudio;
 using tooltest::runTool;
 
-// Index of the first sample whose bits differ, or -1.
-long firstDifference(const std::vector<float>& a, const std::vector<float>& b)
-{
-    if (a.size() != b.size())
-        return static_cast<long>(std::min(a.size(), b.size()));
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
-            return static_cast<long>(i);
-    return -1;
-}
+using test::firstDifference;
 
 struct RenderCase {
     const char* name;
