@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "vst3/class_data.h"
 #include "vst3/abi/audio_processor.h"
 #include "vst3/abi/component.h"
+#include "vst3/class_data.h"
 #include "vst3/controller.h"
 #include "vst3/exports.h"
 #include "vst3/interface_faces.h"
