@@ -1,7 +1,7 @@
 # The same engine as an LV2 plug-in, in the bundle shelvix.lv2:
 #   shelvix.lv2/manifest.ttl, shelvix.lv2/shelvix.ttl   (generated from metadata/ and lv2/plugin_data.h)
 #   shelvix.lv2/shelvix.so                              (Linux; shelvix.dll on Windows)
-# Include after cmake/module.cmake and before cmake/install.cmake (CPack).
+# Include after cmake/module.cmake; cmake/lv2_install.cmake installs the bundle.
 include_guard(GLOBAL)
 
 # LV2's own headers (Debian's lv2-dev) are header-only and platform-free; a
@@ -65,25 +65,3 @@ add_custom_command(OUTPUT ${SHELVIX_LV2_BUNDLE_DIR}/manifest.ttl ${SHELVIX_LV2_B
   VERBATIM)
 add_custom_target(shelvix_lv2_ttl ALL DEPENDS ${SHELVIX_LV2_BUNDLE_DIR}/manifest.ttl ${SHELVIX_LV2_BUNDLE_DIR}/shelvix.ttl)
 add_dependencies(shelvix_lv2 shelvix_lv2_ttl)
-
-# `cmake --install` copies the bundle into the LV2 folder of the user who
-# installs: ~/.lv2, with the home folder read when the install runs (or
-# SHELVIX_LV2_INSTALL_DIR from the environment at that time). The component
-# lv2 places it under the install prefix instead, for CPack and for
-# system-wide installs (--component lv2 --prefix /usr/local/lib/lv2).
-install(CODE "
-  if(NOT CMAKE_INSTALL_COMPONENT)
-    if(DEFINED ENV{SHELVIX_LV2_INSTALL_DIR})
-      set(lv2_dir \"\$ENV{SHELVIX_LV2_INSTALL_DIR}\")
-    elseif(DEFINED ENV{HOME})
-      set(lv2_dir \"\$ENV{HOME}/.lv2\")
-    else()
-      message(FATAL_ERROR \"HOME is not set: no LV2 folder to install shelvix.lv2 into\")
-    endif()
-    file(INSTALL DESTINATION \"\${lv2_dir}\" TYPE DIRECTORY USE_SOURCE_PERMISSIONS
-      FILES \"${SHELVIX_LV2_BUNDLE_DIR}\")
-  endif()")
-install(DIRECTORY ${SHELVIX_LV2_BUNDLE_DIR} DESTINATION . USE_SOURCE_PERMISSIONS COMPONENT lv2 EXCLUDE_FROM_ALL)
-
-# CPack packs the bundle in an archive of its own beside the VST 3 one.
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/lv2_cpack.cmake)

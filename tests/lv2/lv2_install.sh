@@ -1,23 +1,33 @@
 #!/usr/bin/env bash
-# cmake --install puts shelvix.lv2 into ~/.lv2 of whoever installs, with the
-# home folder read at install time; cpack packs it in an archive of its own.
-# Everything lands under a scratch folder (DESTDIR), nothing in a real home.
+# cmake --install puts shelvix.lv2 into ~/.lv2 of whoever installs when no
+# prefix is chosen (the home folder read when the install runs), under
+# PREFIX/lib/lv2 with one, and cpack packs it under lib/lv2. Everything lands
+# in a scratch folder, nothing in a real home.
 set -euo pipefail
-build=$1 scratch=$2
-rm -rf "$scratch"
-mkdir -p "$scratch"
-DESTDIR="$scratch/root" HOME=/home/shelvix-install-test cmake --install "$build" >/dev/null
-installed="$scratch/root/home/shelvix-install-test/.lv2/shelvix.lv2"
-for file in manifest.ttl shelvix.ttl shelvix.so; do
-  cmp "$build/shelvix.lv2/$file" "$installed/$file"
-done
-echo "installed: ${installed#"$scratch/root"}"
+build=$1 unchosen=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+same_bundle() {  # installed folder
+  local file
+  for file in manifest.ttl shelvix.ttl "$binary"; do
+    cmp "$build/shelvix.lv2/$file" "$1/$file"
+  done
+}
+binary=$(sed -n 's/.*lv2:binary <\([^>]*\)>.*/\1/p' "$build/shelvix.lv2/manifest.ttl")
+
+mkdir "$scratch/home"
+HOME=$scratch/home cmake --install "$build" --prefix "$unchosen" >/dev/null
+same_bundle "$scratch/home/.lv2/shelvix.lv2"
+echo "per user: ~/.lv2/shelvix.lv2"
+
+DESTDIR=$scratch/stage cmake --install "$build" --prefix /usr/local >/dev/null
+same_bundle "$scratch/stage/usr/local/lib/lv2/shelvix.lv2"
+echo "with a prefix: PREFIX/lib/lv2/shelvix.lv2"
 
 cpack --config "$build/CPackConfig.cmake" -G TGZ -B "$scratch/packages" >/dev/null
-archive=$(ls "$scratch"/packages/shelvix-lv2-*.tar.gz)
-contents=$(tar tzf "$archive" | sort | tr '\n' ' ')
-if [ "$contents" != "shelvix.lv2/ shelvix.lv2/manifest.ttl shelvix.lv2/shelvix.so shelvix.lv2/shelvix.ttl " ]; then
-  echo "unexpected contents of $(basename "$archive"): $contents"
-  exit 1
-fi
-echo "packed: $(basename "$archive"): $contents"
+archive=$(ls "$scratch"/packages/shelvix-*.tar.gz)
+listing=$(tar tzf "$archive")
+for file in manifest.ttl shelvix.ttl "$binary"; do
+  grep -qx "lib/lv2/shelvix.lv2/$file" <<<"$listing" || { echo "lib/lv2/shelvix.lv2/$file missing from $(basename "$archive")"; exit 1; }
+done
+echo "packed: $(basename "$archive") holds lib/lv2/shelvix.lv2"
