@@ -83,25 +83,13 @@ void activate(LV2_Handle instance)
     engineReset(&plugin->engine);
 }
 
-// A non-finite input sample leaves non-finite filter memory behind, which
-// would make every later output NaN; the memory starts from silence again.
-void recoverFromNonFiniteInput(ShelfPlugin* plugin)
-{
-    const ql_lp1_state& memory = plugin->engine.state.lp1_state;
-    const auto finite = [](float x) { return x - x == 0.0f; };  // false for infinities and NaN
-    if (!finite(memory.y_z1) || !finite(memory.v_z1))
-        engineReset(&plugin->engine);
-}
-
 void run(LV2_Handle instance, uint32_t sampleCount)
 {
     auto* plugin = static_cast<ShelfPlugin*>(instance);
     const DenormalMode callerMode = denormalModeEnter();
     takeControls(plugin);
-    if (plugin->input && plugin->output) {
+    if (plugin->input && plugin->output)
         engineProcess(&plugin->engine, &plugin->input, &plugin->output, sampleCount);
-        recoverFromNonFiniteInput(plugin);
-    }
     denormalModeLeave(callerMode);
 }
 

@@ -186,7 +186,7 @@ TEST(Lv2Host, RunWithoutAudioBuffersWritesNothingAndKeepsGoing)
 TEST(Lv2Host, AudioIsFiniteAgainOnceTheInputIs)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    for (float bad : {nan, inf, -inf}) {
+    for (float bad : {nan, inf, -inf, 3e38f}) {
         SCOPED_TRACE(bad);
         Instance lv2(48000);
         lv2.control(gain) = 12;
