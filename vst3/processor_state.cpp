@@ -2,6 +2,7 @@
 // Cutoff and Gain as little-endian 32-bit floats. Stream access and memory
 // happen outside the lock, so the audio thread's single try is never kept
 // waiting on I/O.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,7 +29,9 @@ tresult pluginGetState(IComponent* self, IBStream* state)
     Processor* processor = processorOf(self);
     if (!state)
         return kResultFalse;
-    processor->stateStream = state;
+    // Remembered for nothing but inspection: two saves may run at once (an
+    // autosave during a save), and each writes only to its own stream.
+    std::atomic_ref<IBStream*>(processor->stateStream).store(state, std::memory_order_relaxed);
     void* buffer = malloc(stateSize);
     if (!buffer)
         return kResultFalse;
@@ -37,7 +40,7 @@ tresult pluginGetState(IComponent* self, IBStream* state)
     processor->valuesSynced = 0;
     valuesLockRelease(processor);
     int32_t written = 0;
-    processor->stateStream->lpVtbl->write(processor->stateStream, buffer, static_cast<int32_t>(stateSize), &written);
+    state->lpVtbl->write(state, buffer, static_cast<int32_t>(stateSize), &written);
     free(buffer);
     return written == stateSize ? kResultOk : kResultFalse;
 }

@@ -10,6 +10,7 @@
 // calls, and the shared set under the lock it takes itself between blocks.
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -321,6 +322,53 @@ TEST(ProcessorConcurrency, StateCallsDuringProcessingMeetTheAudioThreadAsPromise
                 "%ld engine checks, %ld times values taken under a busy lock were waiting\n",
                 audio.blocks, s.overlappingBlocks.load(), s.completed.load() + 1, audio.adoptions, audio.quietCalls,
                 audio.engineChecks, audio.busyValues);
+}
+
+// Two saves at once (an autosave during a save) while a state is loaded and
+// audio runs: every getState writes its own 8 bytes, one whole saved pair, to
+// its own short-lived stream and to no other.
+TEST(ProcessorConcurrency, TwoSavesAtOnceEachWriteTheirOwnWholeState)
+{
+    ProcessorUnderTest p;
+    p.activate(48000);
+    Errors errors;
+    std::atomic<bool> stop{false};
+    std::atomic<int> savers{2};
+    std::thread audioThread([&] {
+        const std::vector<float> input = noise(64);
+        std::vector<float> output(64);
+        while (!stop.load())
+            p.processMono(input.data(), output.data(), 64);
+    });
+    std::thread loader([&] {
+        for (int k = 0; savers.load() > 0; k = (k + 1) % StateSet::count)
+            if (p.loadState(stateBytes(StateSet::at(k)[0], StateSet::at(k)[1])) != kResultOk)
+                errors.add("setState refused a valid state");
+    });
+    auto save = [&] {
+        for (int i = 0; i < 20000 && errors.count() == 0; ++i) {
+            auto stream = std::make_unique<host::MemoryStream>();  // gone right after the call
+            const tresult result = p.component->lpVtbl->getState(p.component, stream.get());
+            if (result != kResultOk || stream->bytes.size() != 8 || stream->writes != 1) {
+                errors.add("getState answered " + std::to_string(result) + " with " +
+                           std::to_string(stream->bytes.size()) + " bytes in " + std::to_string(stream->writes) +
+                           " writes");
+                continue;
+            }
+            Values v;
+            std::memcpy(v.data(), stream->bytes.data(), 8);
+            if (StateSet::of(v) < 0 && v != Values{1000.0f, 0.0f})
+                errors.add("getState saved a pair nobody set: " + show(v));
+        }
+        savers.fetch_sub(1);
+    };
+    std::thread otherSaver(save);
+    save();
+    otherSaver.join();
+    loader.join();
+    stop.store(true);
+    audioThread.join();
+    EXPECT_EQ(errors.count(), 0) << errors.texts();
 }
 
 // A host may take and give back references on different threads.
