@@ -197,13 +197,16 @@ static uint32_t pluginGetLatencySamples(IAudioProcessor*)
     return 0;
 }
 
-// A rate that is not finite and positive would break the filters' coefficients:
-// it is refused and the previous rate kept.
+// A sample size that canProcessSampleSize refuses, or a rate that is not
+// finite and positive (it would break the filters' coefficients), is refused
+// and the previous setup kept.
 static tresult pluginSetupProcessing(IAudioProcessor* self, ProcessSetup* setup)
 {
     Processor* processor = RECORD_OF(Processor, vtblIAudioProcessor, self);
     if (!setup)
         return kInvalidArgument;
+    if (pluginCanProcessSampleSize(self, setup->symbolicSampleSize) != kResultOk)
+        return kResultFalse;
     float rate = static_cast<float>(setup->sampleRate);
     if (!(rate > 0.0f && rate <= FLT_MAX))
         return kInvalidArgument;

@@ -18,16 +18,19 @@ static int32_t gatherChannels(Sample** slots, int32_t slotCount, const AudioBusB
     return k;
 }
 
-static void writeSilence(const ProcessData* data)
+// Zeros in every output channel, in the width the host's buffers have.
+template <typename Sample>
+static void writeSilence(const ProcessData* data, Sample** AudioBusBuffers::*channels)
 {
-    if (!data->outputs)
+    if (!data->outputs || data->numSamples < 0)
         return;
-    const size_t bytes = static_cast<size_t>(data->numSamples) * sizeof(float);
+    const size_t bytes = static_cast<size_t>(data->numSamples) * sizeof(Sample);
     for (int32_t b = 0; b < data->numOutputs; ++b) {
         const AudioBusBuffers& bus = data->outputs[b];
+        Sample** buffers = bus.*channels;
         for (int32_t c = 0; c < bus.numChannels; ++c)
-            if (bus.channelBuffers32 && bus.channelBuffers32[c])
-                memset(bus.channelBuffers32[c], 0, bytes);
+            if (buffers && buffers[c])
+                memset(buffers[c], 0, bytes);
     }
 }
 
@@ -44,6 +47,14 @@ tresult pluginProcess(IAudioProcessor* self, ProcessData* data)
     Processor* processor = RECORD_OF(Processor, vtblIAudioProcessor, self);
     if (!data)
         return kInvalidArgument;
+    // Only 32-bit samples are processed (setupProcessing refuses the others):
+    // buffers of another width are never read as floats, nor is the engine or
+    // any value touched. 64-bit outputs get silence; others are not known.
+    if (data->symbolicSampleSize != kSample32) {
+        if (data->symbolicSampleSize == kSample64)
+            writeSilence(data, &AudioBusBuffers::channelBuffers64);
+        return kInvalidArgument;
+    }
     const DenormalMode callerMode = denormalModeEnter();
     processParams(processor, data, true);
     // A negative count is no count: nothing is filtered or written.
@@ -52,7 +63,7 @@ tresult pluginProcess(IAudioProcessor* self, ProcessData* data)
             engineProcess(&processor->engine, processor->inputChannels, processor->outputChannels,
                           static_cast<size_t>(data->numSamples));
         else
-            writeSilence(data);
+            writeSilence(data, &AudioBusBuffers::channelBuffers32);
     }
     processParams(processor, data, false);
     denormalModeLeave(callerMode);

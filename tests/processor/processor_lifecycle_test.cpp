@@ -359,6 +359,21 @@ TEST(ProcessorSampleRate, ARateThatIsNotFiniteAndPositiveIsRefusedAndTheLastOneK
     }
 }
 
+TEST(ProcessorSampleRate, ASampleSizeThatCannotBeProcessedIsRefusedAndTheSetupKept)
+{
+    for (int32_t size : {int32_t{kSample64}, 2, -1}) {
+        SCOPED_TRACE(size);
+        ProcessorUnderTest p;
+        p.activate(48000);
+        ASSERT_EQ(p.component->lpVtbl->setActive(p.component, 0), kResultOk);
+        ASSERT_NE(p.processor->lpVtbl->canProcessSampleSize(p.processor, size), kResultOk);
+        ProcessSetup setup{kRealtime, size, 4096, 96000.0};
+        EXPECT_EQ(p.processor->lpVtbl->setupProcessing(p.processor, &setup), kResultFalse);
+        ASSERT_EQ(p.component->lpVtbl->setActive(p.component, 1), kResultOk);
+        EXPECT_TRUE(isTheReferenceAt48k(referenceBlock(p))) << "still at 48 kHz";
+    }
+}
+
 TEST(ProcessorSampleRate, SetupProcessingChangesNothingElse)
 {
     ProcessorUnderTest p;

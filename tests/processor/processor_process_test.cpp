@@ -375,5 +375,42 @@ TEST(ProcessorBuffers, ANegativeSampleCountTouchesNoBuffer)
     }
 }
 
+// ---- hosts that send other samples than the negotiated 32-bit floats ----
+
+// A block of 64-bit buffers (or of an unknown width) with processing on and a
+// change: only 64-bit zeros in the outputs come back, kInvalidArgument, and
+// neither the values nor the engine moved (the next 32-bit block shows it).
+TEST(ProcessorSampleSize, ABlockOfAnotherWidthIsNeverReadAsFloats)
+{
+    for (int32_t size : {int32_t{kSample64}, 2, -1}) {
+        SCOPED_TRACE(size);
+        ProcessorUnderTest p, reference;
+        p.activate();
+        reference.activate();
+        std::vector<double> in(32, 0.5), out(32, 1e300), inBefore = in;
+        double* inChannels[1] = {in.data()};
+        double* outChannels[1] = {out.data()};
+        AudioBusBuffers inBus{}, outBus{};
+        inBus.numChannels = outBus.numChannels = 1;
+        inBus.channelBuffers64 = inChannels;
+        outBus.channelBuffers64 = outChannels;
+        host::ParameterChanges changes({{gain, 0, 0.9}, {cutoff, 5, 0.1}});
+        ProcessData data{};
+        data.symbolicSampleSize = size;
+        data.numSamples = 32;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &inBus;
+        data.outputs = &outBus;
+        data.inputParameterChanges = &changes;
+        EXPECT_EQ(p.process(&data), kInvalidArgument);
+        EXPECT_EQ(out, std::vector<double>(32, size == kSample64 ? 0.0 : 1e300)) << "silence in the buffers' width";
+        EXPECT_EQ(in, inBefore);
+        EXPECT_EQ(p.values(), (Values{1000.0f, 0.0f}));
+        const std::vector<float> block = noise(64, 6);
+        host::ParameterChanges later({{gain, 0, 0.9}}), same({{gain, 0, 0.9}});
+        EXPECT_EQ(p.run(block, &later), reference.run(block, &same));
+    }
+}
+
 }  // namespace
 }  // namespace proc
