@@ -162,6 +162,9 @@ static tresult pluginSetActive(IComponent* self, TBool state)
     if (!state)
         return kResultOk;
     processor->processingEnabled = processor->inputBusActive && processor->outputBusActive;
+    // A state loaded before activation is the one to start on: taken before
+    // the reset, so that the first block plays it without a glide.
+    valuesAdoptPending(processor);
     engineSetSampleRate(&processor->engine, processor->sampleRate);
     engineReset(&processor->engine);
     return kResultOk;

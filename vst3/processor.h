@@ -39,6 +39,9 @@ void processParams(Processor* processor, ProcessData* data, bool beforeBlock);
 void valuesLockAcquire(Processor* processor);
 void valuesLockRelease(Processor* processor);
 bool valuesLockTry(Processor* processor);
+// On the main thread while not processing: the audio thread's reconciliation,
+// done now (a pending state goes to audioValues and the engine).
+void valuesAdoptPending(Processor* processor);
 
 // The IComponent state operations.
 tresult pluginSetState(IComponent* self, IBStream* state);

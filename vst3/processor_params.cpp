@@ -42,6 +42,13 @@ static void reconcile(Processor* processor)
     processor->stateLoaded = 0;
 }
 
+void valuesAdoptPending(Processor* processor)
+{
+    valuesLockAcquire(processor);
+    reconcile(processor);
+    valuesLockRelease(processor);
+}
+
 // The point of a queue that applies now: its first point before the block if
 // it lies at offset 0, its last point after the block if it lies later.
 static bool pointForNow(IParamValueQueue* queue, bool beforeBlock, ParamValue* value)

@@ -374,6 +374,27 @@ TEST(ProcessorSampleRate, ASampleSizeThatCannotBeProcessedIsRefusedAndTheSetupKe
     }
 }
 
+// A project that loads and then plays starts on its saved values; a state
+// loaded while playing glides to them like any change at offset 0.
+TEST(ProcessorActivation, AStateLoadedBeforeActivationPlaysWithoutAGlide)
+{
+    const uint32_t settled[] = {0x3F85A1F6, 0x3F906620, 0x3F9A3696, 0x3FA328E5};  // 6 dB before activation
+    const uint32_t gliding[] = {0x3F80084F, 0x3F802FB3, 0x3F80703A, 0x3F80C4F2};  // 6 dB at the first block
+    for (bool beforeActivation : {true, false}) {
+        SCOPED_TRACE(beforeActivation ? "loaded before setActive(true)" : "loaded while active");
+        ProcessorUnderTest p;
+        if (beforeActivation)
+            ASSERT_EQ(p.loadState(stateBytes(1000.0f, 6.0f)), kResultOk);
+        p.activate(48000);
+        if (!beforeActivation)
+            ASSERT_EQ(p.loadState(stateBytes(1000.0f, 6.0f)), kResultOk);
+        const std::vector<float> out = p.run(ones(4));
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(test::floatBits(out[i]), (beforeActivation ? settled : gliding)[i]) << "sample " << i;
+        EXPECT_EQ(p.values(), (Values{1000.0f, 6.0f}));
+    }
+}
+
 TEST(ProcessorSampleRate, SetupProcessingChangesNothingElse)
 {
     ProcessorUnderTest p;
