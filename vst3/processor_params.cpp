@@ -62,6 +62,12 @@ static bool pointForNow(IParamValueQueue* queue, bool beforeBlock, ParamValue* v
     return queue->lpVtbl->getPoint(queue, points - 1, &offset, value) == kResultOk && offset > 0;
 }
 
+// Queues read per call, at most. A host sends one queue per parameter that
+// changes (two here); a list that claims millions must not hold the audio
+// thread for a second. 1024 queues cost some 16 us a call, a few per cent of
+// the shortest block a host plays; queues past them are not read.
+static constexpr int32_t maxQueuesPerCall = 1024;
+
 void processParams(Processor* processor, ProcessData* data, bool beforeBlock)
 {
     const bool locked = valuesLockTry(processor);
@@ -69,7 +75,9 @@ void processParams(Processor* processor, ProcessData* data, bool beforeBlock)
         reconcile(processor);
 
     IParameterChanges* changes = data->inputParameterChanges;
-    const int32_t count = changes ? changes->lpVtbl->getParameterCount(changes) : 0;
+    int32_t count = changes ? changes->lpVtbl->getParameterCount(changes) : 0;
+    if (count > maxQueuesPerCall)
+        count = maxQueuesPerCall;
     for (int32_t i = 0; i < count; ++i) {
         changes = data->inputParameterChanges;
         IParamValueQueue* queue = changes->lpVtbl->getParameterData(changes, i);

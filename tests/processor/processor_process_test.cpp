@@ -412,5 +412,42 @@ TEST(ProcessorSampleSize, ABlockOfAnotherWidthIsNeverReadAsFloats)
     }
 }
 
+// ---- a hostile change list ----
+
+// Claims two billion queues; only the first holds a point. The call reads a
+// bounded number of them, and the first still counts.
+struct EndlessChanges : IParameterChanges {
+    EndlessChanges() : IParameterChanges{&vtbl} {}
+    static tresult query(IParameterChanges*, const char*, void** obj)
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    static uint32_t refs(IParameterChanges*) { return 1; }
+    static int32_t count(IParameterChanges*) { return std::numeric_limits<int32_t>::max(); }
+    static IParamValueQueue* data(IParameterChanges* self, int32_t index)
+    {
+        auto* me = static_cast<EndlessChanges*>(self);
+        ++me->reads;
+        return index == 0 ? &me->first.queues[0] : nullptr;
+    }
+    static IParamValueQueue* add(IParameterChanges*, const ParamID*, int32_t*) { return nullptr; }
+    static constexpr IParameterChangesVtbl vtbl = {query, refs, refs, count, data, add};
+
+    host::ParameterChanges first{{{gain, 0, 1.0}}};
+    long reads = 0;
+};
+
+TEST(ProcessorChanges, AListClaimingBillionsOfQueuesIsReadOnlyUpToABound)
+{
+    ProcessorUnderTest p;
+    p.activate();
+    EndlessChanges changes;
+    p.run(ones(32), &changes);
+    EXPECT_GT(changes.reads, 2);
+    EXPECT_LE(changes.reads, 2 * 1024) << "queues read by the two calls around the block";
+    EXPECT_EQ(p.values(), (Values{1000.0f, 20.0f}));
+}
+
 }  // namespace
 }  // namespace proc
