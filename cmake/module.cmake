@@ -17,6 +17,7 @@ set(SHELVIX_MODULE_SOURCES
   vst3/processor_params.cpp
   vst3/processor_process.cpp
   vst3/processor_state.cpp
+  vst3/value_exchange.cpp
   vst3/state_read.cpp
   vst3/controller.cpp
   vst3/param_text.cpp)

@@ -2,7 +2,6 @@
 // and IProcessContextRequirements operations of its lifecycle.
 #include "vst3/processor.h"
 
-#include <atomic>
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
@@ -62,14 +61,12 @@ PROCESSOR_FACE_REFERENCES(IProcessContextRequirements, vtblIProcessContextRequir
 static void setInitialValues(Processor* processor)
 {
     engineInit(&processor->engine);
+    float defaults[parameterCount];
     for (uint64_t k = 0; k < parameterCount; ++k) {
-        processor->audioValues[k] = static_cast<float>(parameterInData[k].def);
-        engineSetParameter(&processor->engine, parameterInData[k].index, processor->audioValues[k]);
+        defaults[k] = static_cast<float>(parameterInData[k].def);
+        engineSetParameter(&processor->engine, parameterInData[k].index, defaults[k]);
     }
-    memcpy(processor->sharedValues, processor->audioValues, sizeof processor->sharedValues);
-    std::atomic_ref<uint8_t>(processor->valuesLock).exchange(0);
-    processor->valuesSynced = 1;
-    processor->stateLoaded = 0;
+    exchangeInit(&processor->exchange, defaults);
     processor->processingEnabled = 0;
     processor->inputBusActive = 0;
     processor->outputBusActive = 0;
@@ -164,7 +161,7 @@ static tresult pluginSetActive(IComponent* self, TBool state)
     processor->processingEnabled = processor->inputBusActive && processor->outputBusActive;
     // A state loaded before activation is the one to start on: taken before
     // the reset, so that the first block plays it without a glide.
-    valuesAdoptPending(processor);
+    exchangeAdopt(&processor->exchange, &processor->engine);
     engineSetSampleRate(&processor->engine, processor->sampleRate);
     engineReset(&processor->engine);
     return kResultOk;

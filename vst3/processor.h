@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "metadata/parameters.h"
+#include "vst3/value_exchange.h"
 #include "vst3/abi/audio_processor.h"
 #include "vst3/abi/component.h"
 
@@ -15,11 +16,7 @@ struct Processor {
     FUnknown* context;  // the host's, not counted; non-null once initialized
     Engine engine;
     float sampleRate;                   // Hz, from setupProcessing
-    float audioValues[parameterCount];  // plain values as last taken on the audio thread
-    float sharedValues[parameterCount]; // plain values exchanged with setState/getState; under valuesLock
-    uint8_t valuesLock;                 // 0 free, 1 held; only touched by atomic exchange
-    uint8_t valuesSynced;               // 0: the next locked processParams reconciles the two sets
-    uint8_t stateLoaded;                // 1: setState left values that the audio thread must adopt
+    ValueExchange exchange;             // the values shared with the host's threads
     const float* inputChannels[1];      // the block's channel buffers
     float* outputChannels[1];
     uint8_t processingEnabled;          // fixed at setActive(true): both buses active
@@ -34,14 +31,6 @@ Processor* processorCreate();
 
 // Parameter changes of one block, before or after it is filtered.
 void processParams(Processor* processor, ProcessData* data, bool beforeBlock);
-
-// The spin lock of the value sets: host threads wait on it, yielding.
-void valuesLockAcquire(Processor* processor);
-void valuesLockRelease(Processor* processor);
-bool valuesLockTry(Processor* processor);
-// On the main thread while not processing: the audio thread's reconciliation,
-// done now (a pending state goes to audioValues and the engine).
-void valuesAdoptPending(Processor* processor);
 
 // The IComponent state operations.
 tresult pluginSetState(IComponent* self, IBStream* state);

@@ -1,53 +1,12 @@
-// Parameter values between the host's threads and the audio thread. The audio
-// thread tries the lock once per call and never waits; what it takes while the
-// lock is busy waits in audioValues for the next call that gets the lock.
-#include <atomic>
-
+// The parameter changes of one block, met with the values of the host's
+// threads through the exchange (vst3/value_exchange.h has the rule).
 #include "vst3/processor.h"
-#include "vst3/thread_yield.h"
 
-bool valuesLockTry(Processor* processor)
-{
-    return std::atomic_ref<uint8_t>(processor->valuesLock).exchange(1) == 0;
-}
-
-void valuesLockAcquire(Processor* processor)
-{
-    while (!valuesLockTry(processor))
-        threadYield();
-}
-
-void valuesLockRelease(Processor* processor)
-{
-    std::atomic_ref<uint8_t>(processor->valuesLock).exchange(0);
-}
-
-// After a setState the state's values win; after a getState the values the
-// audio thread took meanwhile are handed on to sharedValues and the engine.
-static void reconcile(Processor* processor)
-{
-    if (!processor->valuesSynced) {
-        for (uint64_t k = 0; k < parameterCount; ++k) {
-            const uint64_t index = parameterInData[k].index;
-            if (processor->stateLoaded) {
-                processor->audioValues[k] = processor->sharedValues[k];
-                engineSetParameter(&processor->engine, index, processor->audioValues[k]);
-            } else if (!(processor->audioValues[k] == processor->sharedValues[k])) {
-                processor->sharedValues[k] = processor->audioValues[k];
-                engineSetParameter(&processor->engine, index, processor->sharedValues[k]);
-            }
-        }
-    }
-    processor->valuesSynced = 1;
-    processor->stateLoaded = 0;
-}
-
-void valuesAdoptPending(Processor* processor)
-{
-    valuesLockAcquire(processor);
-    reconcile(processor);
-    valuesLockRelease(processor);
-}
+// Queues read per call, at most. A host sends one queue per parameter that
+// changes (two here); a list that claims millions must not hold the audio
+// thread for a second. 1024 queues cost some 16 us a call, a few per cent of
+// the shortest block a host plays; queues past them are not read.
+static constexpr int32_t maxQueuesPerCall = 1024;
 
 // The point of a queue that applies now: its first point before the block if
 // it lies at offset 0, its last point after the block if it lies later.
@@ -62,17 +21,18 @@ static bool pointForNow(IParamValueQueue* queue, bool beforeBlock, ParamValue* v
     return queue->lpVtbl->getPoint(queue, points - 1, &offset, value) == kResultOk && offset > 0;
 }
 
-// Queues read per call, at most. A host sends one queue per parameter that
-// changes (two here); a list that claims millions must not hold the audio
-// thread for a second. 1024 queues cost some 16 us a call, a few per cent of
-// the shortest block a host plays; queues past them are not read.
-static constexpr int32_t maxQueuesPerCall = 1024;
+static bool tryAndReconcile(Processor* processor)
+{
+    if (!exchangeTry(&processor->exchange))
+        return false;
+    exchangeReconcile(&processor->exchange, &processor->engine);
+    return true;
+}
 
 void processParams(Processor* processor, ProcessData* data, bool beforeBlock)
 {
-    const bool locked = valuesLockTry(processor);
-    if (locked)
-        reconcile(processor);
+    ValueExchange* exchange = &processor->exchange;
+    const bool locked = tryAndReconcile(processor);
 
     IParameterChanges* changes = data->inputParameterChanges;
     int32_t count = changes ? changes->lpVtbl->getParameterCount(changes) : 0;
@@ -93,15 +53,11 @@ void processParams(Processor* processor, ProcessData* data, bool beforeBlock)
         const uint64_t k = position;
         const ParamData* record = parameterRecordAt(k);
         const double plain = parameterAdjust(record, parameterNormalizedToPlain(record, value));
-        if (static_cast<double>(processor->audioValues[k]) == plain)
+        if (static_cast<double>(exchange->audioValues[k]) == plain)
             continue;
-        processor->audioValues[k] = static_cast<float>(plain);
-        if (locked) {
-            processor->sharedValues[k] = processor->audioValues[k];
-            engineSetParameter(&processor->engine, record->index, processor->audioValues[k]);
-        }
+        exchangeStoreChange(exchange, k, static_cast<float>(plain), locked, &processor->engine);
     }
 
     if (locked)
-        valuesLockRelease(processor);
+        exchangeRelease(exchange);
 }

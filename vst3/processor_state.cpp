@@ -16,11 +16,7 @@ tresult pluginSetState(IComponent* self, IBStream* state)
     if (!stateReadValues(state, values))
         return kResultFalse;
 
-    valuesLockAcquire(processor);
-    processor->valuesSynced = 0;
-    memcpy(processor->sharedValues, values, sizeof values);
-    processor->stateLoaded = 1;
-    valuesLockRelease(processor);
+    exchangeLoadState(&processor->exchange, values);
     return kResultOk;
 }
 
@@ -35,10 +31,9 @@ tresult pluginGetState(IComponent* self, IBStream* state)
     void* buffer = malloc(stateSize);
     if (!buffer)
         return kResultFalse;
-    valuesLockAcquire(processor);
-    memcpy(buffer, processor->sharedValues, stateSize);
-    processor->valuesSynced = 0;
-    valuesLockRelease(processor);
+    float values[parameterCount];
+    exchangeSnapshot(&processor->exchange, values);
+    memcpy(buffer, values, stateSize);
     int32_t written = 0;
     state->lpVtbl->write(state, buffer, static_cast<int32_t>(stateSize), &written);
     free(buffer);

@@ -22,8 +22,8 @@ protected:
     }
     void expectUnchanged()
     {
-        EXPECT_EQ(p.record().valuesSynced, 1);
-        EXPECT_EQ(p.record().stateLoaded, 0);
+        EXPECT_EQ(p.exchange().valuesSynced, 1);
+        EXPECT_EQ(p.exchange().stateLoaded, 0);
         EXPECT_EQ(p.values(), (Values{500.0f, 6.0f}));
     }
     ProcessorUnderTest p;

@@ -163,12 +163,13 @@ struct Snapshot {
 struct AudioSide {
     Session& s;
     Processor& record;
+    ValueExchange& exchange = record.exchange;
     Values model{1000.0f, 0.0f};  // what audioValues must hold
     int adopted = -1;             // the last state the audio thread took
     Snapshot snapshots[2]{};
     long quietCalls = 0, adoptions = 0, engineChecks = 0, busyValues = 0, blocks = 0;
 
-    Values audioValues() const { return {record.audioValues[0], record.audioValues[1]}; }
+    Values audioValues() const { return {exchange.audioValues[0], exchange.audioValues[1]}; }
 
     static void hook(void* context, int call)
     {
@@ -236,12 +237,11 @@ struct AudioSide {
     // waits to be adopted.
     void checkUnderOwnLock(const std::vector<float>& probe)
     {
-        std::atomic_ref<uint8_t> lock(record.valuesLock);
-        if (lock.exchange(1) != 0)
+        if (!exchangeTry(&exchange))
             return;
-        const uint8_t synced = record.valuesSynced, loaded = record.stateLoaded;
-        const Values shared{record.sharedValues[0], record.sharedValues[1]};
-        lock.exchange(0);
+        const uint8_t synced = exchange.valuesSynced, loaded = exchange.stateLoaded;
+        const Values shared{exchange.sharedValues[0], exchange.sharedValues[1]};
+        exchangeRelease(&exchange);
         const Values audio = audioValues();
         if (synced && (loaded || shared != audio))
             s.errors.add("settled flags with shared " + show(shared) + " and audio " + show(audio));

@@ -13,27 +13,28 @@ namespace {
 
 void holdLock(ProcessorUnderTest& p)
 {
-    ASSERT_EQ(std::atomic_ref<uint8_t>(p.record().valuesLock).exchange(1), 0) << "the lock was not free";
+    ASSERT_TRUE(exchangeTry(&p.exchange())) << "the lock was not free";
 }
 
 void releaseLock(ProcessorUnderTest& p)
 {
-    ASSERT_EQ(std::atomic_ref<uint8_t>(p.record().valuesLock).exchange(0), 1);
+    ASSERT_EQ(std::atomic_ref<uint8_t>(p.exchange().valuesLock).load(), 1);
+    exchangeRelease(&p.exchange());
 }
 
 uint8_t lockByte(ProcessorUnderTest& p)
 {
-    return std::atomic_ref<uint8_t>(p.record().valuesLock).load();
+    return std::atomic_ref<uint8_t>(p.exchange().valuesLock).load();
 }
 
 Values audioValues(ProcessorUnderTest& p)
 {
-    return {p.record().audioValues[0], p.record().audioValues[1]};
+    return {p.exchange().audioValues[0], p.exchange().audioValues[1]};
 }
 
 Values sharedValues(ProcessorUnderTest& p)
 {
-    return {p.record().sharedValues[0], p.record().sharedValues[1]};
+    return {p.exchange().sharedValues[0], p.exchange().sharedValues[1]};
 }
 
 struct Flags {
@@ -43,7 +44,7 @@ struct Flags {
 
 Flags flags(ProcessorUnderTest& p)
 {
-    return {p.record().valuesSynced, p.record().stateLoaded};
+    return {p.exchange().valuesSynced, p.exchange().stateLoaded};
 }
 
 // Parameter changes that run a hook each time the processor asks for their

@@ -399,7 +399,7 @@ TEST(ProcessorSampleRate, SetupProcessingChangesNothingElse)
 {
     ProcessorUnderTest p;
     moveOffDefaults(p);
-    const auto* r = &p.record();
+    const ValueExchange* r = &p.exchange();
     const uint8_t synced = r->valuesSynced, loaded = r->stateLoaded;
     EXPECT_EQ(p.setupProcessing(96000), kResultOk);
     EXPECT_EQ(r->valuesSynced, synced);

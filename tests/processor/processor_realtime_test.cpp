@@ -86,8 +86,7 @@ TEST_F(RealTime, TheModulesOwnCallsAreCounted)
     EXPECT_EQ(loaded.free, 1);
 
     // setState waits for a lock held elsewhere by yielding.
-    std::atomic_ref<uint8_t> lock(p.record().valuesLock);
-    ASSERT_EQ(lock.exchange(1), 0);
+    ASSERT_TRUE(exchangeTry(&p.exchange()));
     std::atomic<bool> waiting{false};
     std::thread holder([&] {  // sleeps, never yields: only setState's yields count
         while (!waiting.load())
@@ -95,7 +94,7 @@ TEST_F(RealTime, TheModulesOwnCallsAreCounted)
         const long before = interposer::yieldsSeen.load();
         for (int polls = 0; interposer::yieldsSeen.load() == before && polls < 20000; ++polls)
             std::this_thread::sleep_for(std::chrono::microseconds(100));  // a setState that never yields: fail, not hang
-        lock.exchange(0);
+        exchangeRelease(&p.exchange());
     });
     stream.position = 0;
     const Counts waited = countCalls([&] {

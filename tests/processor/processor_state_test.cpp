@@ -84,8 +84,8 @@ TEST(ProcessorState, SavedBytesLoadBackAndMarkTheStateForTheAudioThread)
     ProcessorUnderTest p;
     const std::vector<uint8_t> saved = p.saveState();
     EXPECT_EQ(p.loadState(saved), kResultOk);
-    EXPECT_EQ(p.record().stateLoaded, 1);
-    EXPECT_EQ(p.record().valuesSynced, 0);
+    EXPECT_EQ(p.exchange().stateLoaded, 1);
+    EXPECT_EQ(p.exchange().valuesSynced, 0);
     EXPECT_EQ(p.saveState(), saved);
 }
 
@@ -145,17 +145,17 @@ struct Prepared {
         if (pending) {
             EXPECT_EQ(p.loadState(stateBytes(700.0f, -3.0f)), kResultOk);
         }
-        synced = p.record().valuesSynced;
-        loaded = p.record().stateLoaded;
-        shared = {p.record().sharedValues[0], p.record().sharedValues[1]};
+        synced = p.exchange().valuesSynced;
+        loaded = p.exchange().stateLoaded;
+        shared = {p.exchange().sharedValues[0], p.exchange().sharedValues[1]};
         EXPECT_EQ(synced, pending ? 0 : 1);
         EXPECT_EQ(loaded, pending ? 1 : 0);
     }
     void expectUnchanged()
     {
-        EXPECT_EQ(p.record().valuesSynced, synced);
-        EXPECT_EQ(p.record().stateLoaded, loaded);
-        EXPECT_EQ(std::atomic_ref<uint8_t>(p.record().valuesLock).load(), 0);
+        EXPECT_EQ(p.exchange().valuesSynced, synced);
+        EXPECT_EQ(p.exchange().stateLoaded, loaded);
+        EXPECT_EQ(std::atomic_ref<uint8_t>(p.exchange().valuesLock).load(), 0);
         EXPECT_EQ(p.values(), shared);  // getState last: it clears valuesSynced
     }
     ProcessorUnderTest p;
@@ -252,13 +252,13 @@ TEST(ProcessorState, GetStateFailsUnlessTheWriteReportsEightBytes)
         EXPECT_EQ(prepared.p.component->lpVtbl->getState(prepared.p.component, &stream), kResultFalse);
         EXPECT_EQ(stream.log, (std::vector<std::string>{"write 8"})) << "one write, no second attempt";
         EXPECT_EQ(stream.inner.bytes.size(), t.bytesLeft);
-        EXPECT_EQ(prepared.p.record().valuesSynced, 0);
-        EXPECT_EQ(prepared.p.record().stateLoaded, 0);
+        EXPECT_EQ(prepared.p.exchange().valuesSynced, 0);
+        EXPECT_EQ(prepared.p.exchange().stateLoaded, 0);
         EXPECT_EQ(prepared.p.values(), (Values{500.0f, 6.0f}));
     }
     ProcessorUnderTest p;
     EXPECT_EQ(p.component->lpVtbl->getState(p.component, nullptr), kResultFalse);
-    EXPECT_EQ(p.record().valuesSynced, 1) << "a null stream changes nothing";
+    EXPECT_EQ(p.exchange().valuesSynced, 1) << "a null stream changes nothing";
 }
 
 TEST(ProcessorState, NeitherCallTouchesTheAudioThreadsValues)
@@ -267,8 +267,8 @@ TEST(ProcessorState, NeitherCallTouchesTheAudioThreadsValues)
     p.activate();
     ASSERT_EQ(p.loadState(stateBytes(50.0f, -12.0f)), kResultOk);
     p.saveState();
-    EXPECT_EQ(p.record().audioValues[0], 1000.0f);
-    EXPECT_EQ(p.record().audioValues[1], 0.0f);
+    EXPECT_EQ(p.exchange().audioValues[0], 1000.0f);
+    EXPECT_EQ(p.exchange().audioValues[1], 0.0f);
 }
 
 }  // namespace

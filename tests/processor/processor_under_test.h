@@ -63,9 +63,11 @@ public:
     Values values();
     tresult loadState(const std::vector<uint8_t>& bytes);
 
-    // The record behind the faces: for what no interface reports (the two
-    // flags, the lock byte, the values on the audio thread).
+    // The record behind the faces: for what no interface reports (the
+    // engine, the stream getState keeps).
     Processor& record() { return *reinterpret_cast<Processor*>(component); }
+    // Its value exchange: the two flags, the lock, the values on each side.
+    ValueExchange& exchange() { return record().exchange; }
 
     IComponent* component = nullptr;
     IAudioProcessor* processor = nullptr;

@@ -1,0 +1,92 @@
+// The parameter values that the host's threads and the audio thread share,
+// and the one rule by which they meet:
+//
+// - The audio thread never waits. It tries the lock at most once per
+//   parameter pass (exchangeTry) and never retries; without the lock, the
+//   changes it takes stay in audioValues until a later pass gets the lock.
+// - The host's threads may wait (setState, getState, and setActive while
+//   nothing is processed): they spin on the lock, yielding the thread, and
+//   hold it only for a few stores, never for stream access or memory.
+// - Every holder leaves the flags saying what it did, so nothing taken under
+//   a busy lock is lost: setState clears valuesSynced and sets stateLoaded,
+//   getState clears valuesSynced, a reconciliation sets valuesSynced and
+//   clears stateLoaded. valuesSynced set means both sets agree.
+//
+// audioValues belong to the audio thread (to initialize and setActive while
+// nothing is processed); sharedValues and stateLoaded to the lock holder. The
+// lock byte and valuesSynced are only touched atomically, so that the audio
+// thread can see without the lock that there is nothing to reconcile.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/engine.h"
+#include "metadata/parameters.h"
+
+struct ValueExchange {
+    float audioValues[parameterCount];   // plain values as last taken on the audio thread
+    float sharedValues[parameterCount];  // plain values of setState and getState; under the lock
+    uint8_t valuesLock;                  // 0 free, 1 held
+    uint8_t valuesSynced;                // 0: the next holder on the audio thread reconciles
+    uint8_t stateLoaded;                 // 1: setState left values that the audio thread must adopt
+};
+
+// ---- before any other thread can see it ----
+
+// Both sets at these values, the lock free, the sets agreed.
+void exchangeInit(ValueExchange* exchange, const float (&values)[parameterCount]);
+
+// ---- audio thread ----
+
+// One try, no wait: true when the caller now holds the lock.
+inline bool exchangeTry(ValueExchange* exchange)
+{
+    return std::atomic_ref<uint8_t>(exchange->valuesLock).exchange(1, std::memory_order_acquire) == 0;
+}
+
+inline void exchangeRelease(ValueExchange* exchange)
+{
+    std::atomic_ref<uint8_t>(exchange->valuesLock).store(0, std::memory_order_release);
+}
+
+// Nothing to reconcile since the last holder did: no setState or getState
+// has held the lock since. Read without the lock.
+inline bool exchangeSettled(const ValueExchange* exchange)
+{
+    return std::atomic_ref<const uint8_t>(exchange->valuesSynced).load(std::memory_order_relaxed) != 0;
+}
+
+// Holder only. After a setState the state's values win (audioValues and the
+// engine take them); after a getState the values the audio thread took
+// meanwhile are handed on to sharedValues and the engine.
+void exchangeReconcileNow(ValueExchange* exchange, Engine* engine);
+inline void exchangeReconcile(ValueExchange* exchange, Engine* engine)
+{
+    if (!exchangeSettled(exchange))
+        exchangeReconcileNow(exchange, engine);
+}
+
+// A changed plain value of parameter k: into audioValues always; with the
+// lock held also into sharedValues and the engine.
+inline void exchangeStoreChange(ValueExchange* exchange, uint64_t k, float plain, bool locked, Engine* engine)
+{
+    exchange->audioValues[k] = plain;
+    if (locked) {
+        exchange->sharedValues[k] = plain;
+        engineSetParameter(engine, parameterInData[k].index, plain);
+    }
+}
+
+// ---- host threads: these wait for the lock ----
+
+// A state's values, already adjusted to their ranges, for the audio thread
+// to adopt at its next pass that gets the lock.
+void exchangeLoadState(ValueExchange* exchange, const float (&values)[parameterCount]);
+
+// The shared values as they stand, for a save.
+void exchangeSnapshot(ValueExchange* exchange, float (&values)[parameterCount]);
+
+// While nothing is processed (setActive): the audio thread's reconciliation,
+// done now, so that a state loaded before activation reaches the engine.
+void exchangeAdopt(ValueExchange* exchange, Engine* engine);
