@@ -1,7 +1,6 @@
-// ns per sample of engineProcess, settled and gliding, against a floor: the
-// bare first-order recurrence of the low-pass step with nothing around it;
-// and, settled, the shelf without the engine's once-per-block check of the
-// filter memory, to show what that check costs.
+// ns per sample of engineProcess, settled and gliding, against the floor
+// (bench/floor.h); and, settled, the shelf without the engine's once-per-block
+// check of the filter memory, to show what that check costs.
 // Each engine benchmark reports x_floor, its time per sample over the floor's
 // at the same block size; a summary of the ratios goes to stderr at exit, so
 // that it stays out of --benchmark_format=json output.
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "bench/bench_signals.h"
+#include "bench/floor.h"
 #include "bench/flush_to_zero.h"
 #include "engine/engine.h"
 
@@ -31,23 +31,23 @@ size_t blockIndex(size_t blockSize) {
 
 // Measured ns per sample of the last run of each benchmark, for the ratios.
 struct Results {
-  double floorNs[kBlockCount] = {};
   double settledNs[kBlockCount] = {};
   double uncheckedNs[kBlockCount] = {};
   double glidingNs[kBlockCount] = {};
 
   ~Results() {
     bool any = false;
-    for (size_t i = 0; i < kBlockCount; ++i) any = any || floorNs[i] > 0.0;
+    for (size_t i = 0; i < kBlockCount; ++i) any = any || settledNs[i] + glidingNs[i] > 0.0;
     if (!any) return;
     std::fprintf(stderr, "\nengineProcess / floor per sample (48 kHz):\n");
     for (size_t i = 0; i < kBlockCount; ++i) {
-      if (floorNs[i] <= 0.0) continue;
-      std::fprintf(stderr, "  block %4zu: floor %.3f ns", kBlockSizes[i], floorNs[i]);
-      if (settledNs[i] > 0.0) std::fprintf(stderr, ", settled %.3fx", settledNs[i] / floorNs[i]);
+      const double floorNs = floorNsPerSample(kBlockSizes[i]);
+      if (floorNs <= 0.0) continue;
+      std::fprintf(stderr, "  block %4zu: floor %.3f ns", kBlockSizes[i], floorNs);
+      if (settledNs[i] > 0.0) std::fprintf(stderr, ", settled %.3fx", settledNs[i] / floorNs);
       if (uncheckedNs[i] > 0.0)
-        std::fprintf(stderr, " (without the memory check %.3fx)", uncheckedNs[i] / floorNs[i]);
-      if (glidingNs[i] > 0.0) std::fprintf(stderr, ", gliding %.2fx", glidingNs[i] / floorNs[i]);
+        std::fprintf(stderr, " (without the memory check %.3fx)", uncheckedNs[i] / floorNs);
+      if (glidingNs[i] > 0.0) std::fprintf(stderr, ", gliding %.2fx", glidingNs[i] / floorNs);
       std::fprintf(stderr, "\n");
     }
   }
@@ -69,24 +69,6 @@ double runTimed(benchmark::State& state, size_t blockSize, Body body) {
   return perSample;
 }
 
-void reportRatio(benchmark::State& state, size_t block, double perSample) {
-  const double floorNs = results.floorNs[block];
-  if (floorNs > 0.0) state.counters["x_floor"] = perSample / floorNs;
-}
-
-struct FloorCoeffs {
-  float coef_x, coef_v, cutoff_rcp;
-};
-
-// The low-pass step alone, state in locals for the loop.
-__attribute__((noinline)) void floorProcess(FloorCoeffs c, ql_lp1_state* s, const float* in,
-                                            float* out, size_t n) {
-  ql_lp1_state local = *s;
-  for (size_t i = 0; i < n; ++i)
-    out[i] = ql_lp1_step_with(c.coef_x, c.coef_v, c.cutoff_rcp, &local, in[i]);
-  *s = local;
-}
-
 Engine preparedEngine(float cutoff, float gainDb) {
   Engine e;
   engineInit(&e);
@@ -95,22 +77,6 @@ Engine preparedEngine(float cutoff, float gainDb) {
   engineSetSampleRate(&e, kSampleRate);
   engineReset(&e);
   return e;
-}
-
-void BM_Floor(benchmark::State& state) {
-  const FlushToZero ftz;
-  const size_t n = static_cast<size_t>(state.range(0));
-  const Engine e = preparedEngine(1000.0f, 6.0f);
-  const FloorCoeffs c{e.coeffs.lp1.coef_x, e.coeffs.lp1.coef_v, e.coeffs.lp1.cutoff_rcp};
-  ql_lp1_state s{0.0f, 0.0f};
-  const std::vector<float> in = noise(n);
-  std::vector<float> out(n);
-  const double perSample = runTimed(state, n, [&] {
-    floorProcess(c, &s, in.data(), out.data(), n);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  });
-  results.floorNs[blockIndex(n)] = perSample;
 }
 
 // Parameters fixed: after the reset nothing glides. block(engine, in, out, n)
@@ -129,7 +95,7 @@ void runSettled(benchmark::State& state, double (&slot)[kBlockCount], Block bloc
   });
   const size_t index = blockIndex(n);
   slot[index] = perSample;
-  reportRatio(state, index, perSample);
+  reportFloorRatio(state, n, perSample);
 }
 
 void BM_EngineSettled(benchmark::State& state) {
@@ -168,16 +134,13 @@ void BM_EngineGliding(benchmark::State& state) {
   });
   const size_t block = blockIndex(n);
   results.glidingNs[block] = perSample;
-  reportRatio(state, block, perSample);
+  reportFloorRatio(state, n, perSample);
 }
 
 void blockSizes(benchmark::internal::Benchmark* b) {
   for (size_t n : kBlockSizes) b->Arg(static_cast<int64_t>(n));
 }
 
-// Registered in this order so that the floor of each block size is known
-// when the engine benchmarks report their ratio.
-BENCHMARK(BM_Floor)->Apply(blockSizes);
 BENCHMARK(BM_EngineSettled)->Apply(blockSizes);
 BENCHMARK(BM_EngineSettledUnchecked)->Apply(blockSizes);
 BENCHMARK(BM_EngineGliding)->Apply(blockSizes);

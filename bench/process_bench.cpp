@@ -1,11 +1,15 @@
-// ns per process() call of the built bundle, as a host calls it, against
-// engineProcess alone on the same block: the cost of the processor's frame
-// (floating-point mode, the value lock, the parameter queues, the buffers).
-// Both run with and without a change of both parameters in every block.
-// The bundle is $SHELVIX_BUNDLE, else the one of this build. A summary of the
-// overhead goes to stderr at exit, out of --benchmark_format=json output.
+// The whole process() call of a bundle, as a host calls it, against the floor
+// (bench/floor.h) and against engineProcess alone on the same block: the
+// cost of the processor's frame (floating-point mode, the value exchange, the
+// parameter queues, the buffers). Settled with no change, with a change of
+// both parameters in every block, from a thread that has flush-to-zero on
+// already, and 1,000 instances in turn as in a large session.
+// The bundle is $SHELVIX_BUNDLE, else the one of this build: run it on the
+// release preset's bundle too (bench/run-on-both-bundles.sh). A summary of
+// the medians goes to stderr at exit, out of --benchmark_format=json output.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench_signals.h"
+#include "bench/floor.h"
 #include "bench/flush_to_zero.h"
 #include "engine/engine.h"
 #include "host/host_objects.h"
@@ -125,46 +130,57 @@ private:
     host::MonoBlock block_;
 };
 
-// ns per call of the last run of each benchmark, for the summary.
+// ns per sample of every run, for the summary of medians.
 struct Results {
-    enum { engine, call, callFlushing, engineChanging, callChanging, kinds };
-    double ns[kinds][2] = {};  // by block size index: 32, 512
+    enum { engine, call, callFlushing, engineChanging, callChanging, manyInstances, kinds };
+    static constexpr const char* names[kinds] = {"engineProcess alone",     "process() settled",
+                                                 "process(), flushing thread", "engineProcess, both changing",
+                                                 "process(), both changing", "process(), 1000 instances"};
+    std::vector<double> runs[kinds][3];  // by block size index: 32, 64, 512
 
+    static int blockIndex(int64_t n) { return n == 32 ? 0 : n == 64 ? 1 : 2; }
+    static double median(std::vector<double> v)
+    {
+        if (v.empty())
+            return 0.0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    }
     ~Results()
     {
-        if (ns[engine][0] + ns[engine][1] <= 0.0 || ns[call][0] + ns[call][1] <= 0.0)
-            return;
-        std::fprintf(stderr, "\nprocess() over engineProcess alone, per call (48 kHz):\n");
-        const int sizes[2] = {32, 512};
-        for (int i = 0; i < 2; ++i) {
-            if (ns[engine][i] <= 0.0 || ns[call][i] <= 0.0)
-                continue;
-            std::fprintf(stderr, "  block %3d: no change %.1f ns vs %.1f ns (%+.0f%%)", sizes[i], ns[call][i],
-                         ns[engine][i], 100.0 * (ns[call][i] / ns[engine][i] - 1.0));
-            if (ns[engineChanging][i] > 0.0 && ns[callChanging][i] > 0.0)
-                std::fprintf(stderr, ", both changing %.1f ns vs %.1f ns (%+.0f%%)", ns[callChanging][i],
-                             ns[engineChanging][i], 100.0 * (ns[callChanging][i] / ns[engineChanging][i] - 1.0));
-            if (ns[callFlushing][i] > 0.0)
-                std::fprintf(stderr, ", from a flushing thread %.1f ns (%+.0f%%)", ns[callFlushing][i],
-                             100.0 * (ns[callFlushing][i] / ns[engine][i] - 1.0));
-            std::fprintf(stderr, "\n");
-        }
+        const int sizes[3] = {32, 64, 512};
+        bool header = false;
+        for (int kind = 0; kind < kinds; ++kind)
+            for (int i = 0; i < 3; ++i) {
+                const double ns = median(runs[kind][i]), floorNs = floorNsPerSample(static_cast<size_t>(sizes[i]));
+                if (ns <= 0.0 || floorNs <= 0.0)
+                    continue;
+                if (!header)
+                    std::fprintf(stderr, "\nper sample against the floor, medians (48 kHz):\n");
+                header = true;
+                std::fprintf(stderr, "  %-30s block %3d: %.3f ns, %.2fx the floor (%.1f ns per call over it)\n",
+                             names[kind], sizes[i], ns, ns / floorNs, (ns - floorNs) * sizes[i]);
+            }
     }
 };
 Results results;
 
+// Times the loop of body, which processes `samples` samples per iteration.
 template <class Body>
-void runTimed(benchmark::State& state, int kind, Body body)
+void runTimed(benchmark::State& state, int kind, int64_t samples, Body body)
 {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         body();
     const auto stop = std::chrono::steady_clock::now();
-    const double perCall = std::chrono::duration<double, std::nano>(stop - start).count() /
-                           static_cast<double>(state.iterations());
-    state.counters["ns_per_call"] = perCall;
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    results.ns[kind][state.range(0) == 32 ? 0 : 1] = perCall;
+    const double ns = std::chrono::duration<double, std::nano>(stop - start).count();
+    const double iterations = static_cast<double>(state.iterations());
+    const double perSample = ns / (iterations * static_cast<double>(samples));
+    state.counters["ns_per_call"] = ns / iterations;
+    state.counters["ns_per_sample"] = perSample;
+    state.SetItemsProcessed(state.iterations() * samples);
+    reportFloorRatio(state, static_cast<size_t>(state.range(0)), perSample);
+    results.runs[kind][Results::blockIndex(state.range(0))].push_back(perSample);
 }
 
 Engine settledEngine(size_t n, const float* in, float* out)
@@ -189,7 +205,7 @@ void BM_EngineAlone(benchmark::State& state)
     const float* inputs[] = {in.data()};
     float* outputs[] = {out.data()};
     Engine e = settledEngine(n, in.data(), out.data());
-    runTimed(state, Results::engine, [&] {
+    runTimed(state, Results::engine, state.range(0), [&] {
         engineProcess(&e, inputs, outputs, n);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
@@ -199,7 +215,7 @@ void BM_EngineAlone(benchmark::State& state)
 void BM_ProcessCall(benchmark::State& state)
 {
     ActiveProcessor p(static_cast<size_t>(state.range(0)));
-    runTimed(state, Results::call, [&] {
+    runTimed(state, Results::call, state.range(0), [&] {
         p.process();
         benchmark::DoNotOptimize(p.out());
         benchmark::ClobberMemory();
@@ -212,7 +228,7 @@ void BM_ProcessCallFlushingThread(benchmark::State& state)
 {
     const FlushToZero ftz;
     ActiveProcessor p(static_cast<size_t>(state.range(0)));
-    runTimed(state, Results::callFlushing, [&] {
+    runTimed(state, Results::callFlushing, state.range(0), [&] {
         p.process();
         benchmark::DoNotOptimize(p.out());
         benchmark::ClobberMemory();
@@ -229,7 +245,7 @@ void BM_EngineAloneChangingBoth(benchmark::State& state)
     float* outputs[] = {out.data()};
     Engine e = settledEngine(n, in.data(), out.data());
     int which = 0;
-    runTimed(state, Results::engineChanging, [&] {
+    runTimed(state, Results::engineChanging, state.range(0), [&] {
         which ^= 1;
         engineSetParameter(&e, kEngineParamCutoff, kCutoffHz[which]);
         engineSetParameter(&e, kEngineParamGain, kGainDb[which]);
@@ -244,11 +260,27 @@ void BM_ProcessCallChangingBoth(benchmark::State& state)
     ActiveProcessor p(static_cast<size_t>(state.range(0)));
     p.changeEveryBlock();
     int which = 0;
-    runTimed(state, Results::callChanging, [&] {
+    runTimed(state, Results::callChanging, state.range(0), [&] {
         which ^= 1;
         p.setChange(which);
         p.process();
         benchmark::DoNotOptimize(p.out());
+        benchmark::ClobberMemory();
+    });
+}
+
+// range(1) instances, each with its own record, buffers and change list,
+// processed one block each in turn: the caches hold little of one instance
+// when its turn comes again, as in a large session.
+void BM_ProcessManyInstances(benchmark::State& state)
+{
+    const size_t n = static_cast<size_t>(state.range(0));
+    std::vector<std::unique_ptr<ActiveProcessor>> instances;
+    for (int64_t i = 0; i < state.range(1); ++i)
+        instances.push_back(std::make_unique<ActiveProcessor>(n));
+    runTimed(state, Results::manyInstances, state.range(0) * state.range(1), [&] {
+        for (auto& p : instances)
+            p->process();
         benchmark::ClobberMemory();
     });
 }
@@ -258,5 +290,6 @@ BENCHMARK(BM_ProcessCall)->Arg(32)->Arg(512);
 BENCHMARK(BM_ProcessCallFlushingThread)->Arg(32)->Arg(512);
 BENCHMARK(BM_EngineAloneChangingBoth)->Arg(32)->Arg(512);
 BENCHMARK(BM_ProcessCallChangingBoth)->Arg(32)->Arg(512);
+BENCHMARK(BM_ProcessManyInstances)->Args({64, 1000});
 
 }  // namespace

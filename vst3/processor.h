@@ -29,8 +29,30 @@ struct Processor {
 // Allocates a processor with count 1, handed out through its IComponent face.
 Processor* processorCreate();
 
-// Parameter changes of one block, before or after it is filtered.
-void processParams(Processor* processor, ProcessData* data, bool beforeBlock);
+// Parameter changes of one block, before or after it is filtered; returns
+// the number of queues the host reported (0 for none or no list).
+// expectChanges: the call before the block saw queues, so the lock is tried
+// before the list is read, as every call does whose sets disagree. With the
+// sets agreed the lock is needed only for queues, and tried after the count.
+// The pass without queues is inline: it is what most blocks are.
+void processQueues(Processor* processor, ProcessData* data, int32_t reported, bool beforeBlock, bool locked,
+                   bool tried);
+
+inline int32_t processParams(Processor* processor, ProcessData* data, bool beforeBlock, bool expectChanges)
+{
+    ValueExchange* exchange = &processor->exchange;
+    const bool tried = expectChanges || !exchangeSettled(exchange);
+    const bool locked = tried && exchangeTry(exchange);
+    if (locked)
+        exchangeReconcile(exchange, &processor->engine);
+    IParameterChanges* changes = data->inputParameterChanges;
+    const int32_t reported = changes ? changes->lpVtbl->getParameterCount(changes) : 0;
+    if (reported > 0)
+        processQueues(processor, data, reported, beforeBlock, locked, tried);  // gives the lock back
+    else if (locked)
+        exchangeRelease(exchange);
+    return reported;
+}
 
 // The IComponent state operations.
 tresult pluginSetState(IComponent* self, IBStream* state);

@@ -21,25 +21,22 @@ static bool pointForNow(IParamValueQueue* queue, bool beforeBlock, ParamValue* v
     return queue->lpVtbl->getPoint(queue, points - 1, &offset, value) == kResultOk && offset > 0;
 }
 
-static bool tryAndReconcile(Processor* processor)
-{
-    if (!exchangeTry(&processor->exchange))
-        return false;
-    exchangeReconcile(&processor->exchange, &processor->engine);
-    return true;
-}
-
-void processParams(Processor* processor, ProcessData* data, bool beforeBlock)
+void processQueues(Processor* processor, ProcessData* data, int32_t reported, bool beforeBlock, bool locked,
+                   bool tried)
 {
     ValueExchange* exchange = &processor->exchange;
-    const bool locked = tryAndReconcile(processor);
-
-    IParameterChanges* changes = data->inputParameterChanges;
-    int32_t count = changes ? changes->lpVtbl->getParameterCount(changes) : 0;
-    if (count > maxQueuesPerCall)
-        count = maxQueuesPerCall;
+    // Tried after the count (the sets agreed before it): a setState or
+    // getState that came in between has made them disagree again, and the
+    // call goes on as if that one still held the lock, so that a
+    // reconciliation never follows the host's count call.
+    if (!tried && exchangeTry(exchange)) {
+        locked = exchangeSettled(exchange);
+        if (!locked)
+            exchangeRelease(exchange);
+    }
+    const int32_t count = reported < maxQueuesPerCall ? reported : maxQueuesPerCall;
     for (int32_t i = 0; i < count; ++i) {
-        changes = data->inputParameterChanges;
+        IParameterChanges* changes = data->inputParameterChanges;
         IParamValueQueue* queue = changes->lpVtbl->getParameterData(changes, i);
         if (!queue)
             continue;
@@ -57,7 +54,6 @@ void processParams(Processor* processor, ProcessData* data, bool beforeBlock)
             continue;
         exchangeStoreChange(exchange, k, static_cast<float>(plain), locked, &processor->engine);
     }
-
     if (locked)
         exchangeRelease(exchange);
 }

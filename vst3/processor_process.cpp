@@ -56,7 +56,7 @@ tresult pluginProcess(IAudioProcessor* self, ProcessData* data)
         return kInvalidArgument;
     }
     const DenormalMode callerMode = denormalModeEnter();
-    processParams(processor, data, true);
+    const int32_t queues = processParams(processor, data, true, false);
     // A negative count is no count: nothing is filtered or written.
     if (data->numSamples >= 0) {
         if (processor->processingEnabled && gatherBlock(processor, data))
@@ -65,7 +65,7 @@ tresult pluginProcess(IAudioProcessor* self, ProcessData* data)
         else
             writeSilence(data, &AudioBusBuffers::channelBuffers32);
     }
-    processParams(processor, data, false);
+    processParams(processor, data, false, queues > 0);
     denormalModeLeave(callerMode);
     return kResultOk;
 }

@@ -1,0 +1,23 @@
+// The floor every benchmark is measured against: the bare first-order
+// recurrence of the low-pass step, in the same operation order, with nothing
+// around it. No bit-exact implementation can beat it. Its benchmarks are
+// registered first (bench/CMakeLists.txt lists floor_bench.cpp first), so
+// the others can report their time as a ratio to it, x_floor, in the same run.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+
+// ns per sample of the floor at a block size: the median of its runs so far
+// (one per repetition), 0 when it has not run.
+double floorNsPerSample(size_t blockSize);
+void recordFloor(size_t blockSize, double nsPerSample);
+
+// Reports x_floor (per sample, against the floor at the same block size).
+inline void reportFloorRatio(benchmark::State& state, size_t blockSize, double nsPerSample)
+{
+    const double floorNs = floorNsPerSample(blockSize);
+    if (floorNs > 0.0)
+        state.counters["x_floor"] = nsPerSample / floorNs;
+}
