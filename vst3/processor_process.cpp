@@ -42,7 +42,9 @@ static bool gatherBlock(Processor* processor, const ProcessData* data)
     return inputs == 1 && outputs == 1 && processor->inputChannels[0] && processor->outputChannels[0];
 }
 
-tresult pluginProcess(IAudioProcessor* self, ProcessData* data)
+// Flattened: at -O2 the engine's block would stay a call of its own, and at
+// small blocks the call's frame is a share of the cost that shows.
+__attribute__((flatten)) tresult pluginProcess(IAudioProcessor* self, ProcessData* data)
 {
     Processor* processor = RECORD_OF(Processor, vtblIAudioProcessor, self);
     if (!data)
