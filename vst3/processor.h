@@ -30,11 +30,16 @@ struct Processor {
 Processor* processorCreate();
 
 // Parameter changes of one block, before or after it is filtered; returns
-// the number of queues the host reported (0 for none or no list).
-// expectChanges: the call before the block saw queues, so the lock is tried
-// before the list is read, as every call does whose sets disagree. With the
-// sets agreed the lock is needed only for queues, and tried after the count.
-// The pass without queues is inline: it is what most blocks are.
+// the number of queues the host reported (0 for none or no list). The lock
+// is tried at most once, first thing, as the value exchange asks; but with
+// both value sets agreed nothing waits to be reconciled, and the lock is
+// needed only if there are queues: the try then comes after the count, and
+// a pass without queues (most blocks) takes no lock at all. expectChanges
+// (the pass before the block saw queues) keeps the try first.
+inline int32_t processParams(Processor* processor, ProcessData* data, bool beforeBlock, bool expectChanges);
+
+// The queues of a pass that has some; gives back the lock if `locked`.
+// Unless `tried`, it tries the lock itself.
 void processQueues(Processor* processor, ProcessData* data, int32_t reported, bool beforeBlock, bool locked,
                    bool tried);
 
