@@ -37,6 +37,16 @@ static void writeSilence(const ProcessData* data, Sample** AudioBusBuffers::*cha
 // Every slot holds a usable pointer, so the engine may run on this block.
 static bool gatherBlock(Processor* processor, const ProcessData* data)
 {
+    // The layout every host sends, one bus of one channel each way, takes
+    // the slots without the loops; it fills them as the loops would.
+    const AudioBusBuffers* in = data->inputs;
+    const AudioBusBuffers* out = data->outputs;
+    if (data->numInputs == 1 && data->numOutputs == 1 && in && out && in->numChannels == 1 &&
+        out->numChannels == 1 && in->channelBuffers32 && out->channelBuffers32) {
+        processor->inputChannels[0] = in->channelBuffers32[0];
+        processor->outputChannels[0] = out->channelBuffers32[0];
+        return processor->inputChannels[0] && processor->outputChannels[0];
+    }
     const int32_t inputs = gatherChannels(processor->inputChannels, 1, data->inputs, data->numInputs);
     const int32_t outputs = gatherChannels(processor->outputChannels, 1, data->outputs, data->numOutputs);
     return inputs == 1 && outputs == 1 && processor->inputChannels[0] && processor->outputChannels[0];
