@@ -27,7 +27,7 @@ void exchangeInit(ValueExchange* exchange, const float (&values)[parameterCount]
 void exchangeReconcileNow(ValueExchange* exchange, Engine* engine)
 {
     for (uint64_t k = 0; k < parameterCount; ++k) {
-        const uint64_t index = parameterInData[k].index;
+        const uint64_t index = parameterRecordAt(k)->index;
         if (exchange->stateLoaded) {
             exchange->audioValues[k] = exchange->sharedValues[k];
             engineSetParameter(engine, index, exchange->audioValues[k]);

@@ -74,7 +74,7 @@ inline void exchangeStoreChange(ValueExchange* exchange, uint64_t k, float plain
     exchange->audioValues[k] = plain;
     if (locked) {
         exchange->sharedValues[k] = plain;
-        engineSetParameter(engine, parameterInData[k].index, plain);
+        engineSetParameter(engine, parameterRecordAt(k)->index, plain);
     }
 }
 
