@@ -52,9 +52,14 @@ static bool gatherBlock(Processor* processor, const ProcessData* data)
     return inputs == 1 && outputs == 1 && processor->inputChannels[0] && processor->outputChannels[0];
 }
 
-// Flattened: at -O2 the engine's block would stay a call of its own, and at
-// small blocks the call's frame is a share of the cost that shows.
-__attribute__((flatten)) tresult pluginProcess(IAudioProcessor* self, ProcessData* data)
+// The engine's block, flattened into the process call: at -O2 it would stay
+// a call of its own, whose frame is a share of the cost at small blocks.
+__attribute__((flatten)) static void filterBlock(Processor* processor, size_t numSamples)
+{
+    engineProcess(&processor->engine, processor->inputChannels, processor->outputChannels, numSamples);
+}
+
+tresult pluginProcess(IAudioProcessor* self, ProcessData* data)
 {
     Processor* processor = RECORD_OF(Processor, vtblIAudioProcessor, self);
     if (!data)
@@ -72,8 +77,7 @@ __attribute__((flatten)) tresult pluginProcess(IAudioProcessor* self, ProcessDat
     // A negative count is no count: nothing is filtered or written.
     if (data->numSamples >= 0) {
         if (processor->processingEnabled && gatherBlock(processor, data))
-            engineProcess(&processor->engine, processor->inputChannels, processor->outputChannels,
-                          static_cast<size_t>(data->numSamples));
+            filterBlock(processor, static_cast<size_t>(data->numSamples));
         else
             writeSilence(data, &AudioBusBuffers::channelBuffers32);
     }
