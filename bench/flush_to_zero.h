@@ -2,7 +2,7 @@
 // a benchmark does too for its lifetime, and then puts the caller's mode back.
 #pragma once
 
-#include "vst3/denormal_mode.h"
+#include "engine/denormal_mode.h"
 
 class FlushToZero {
 public:

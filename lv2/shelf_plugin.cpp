@@ -9,7 +9,7 @@
 
 #include "engine/engine.h"
 #include "lv2/plugin_data.h"
-#include "vst3/denormal_mode.h"
+#include "engine/denormal_mode.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // changes after it, all with denormals flushed to zero.
 #include <cstring>
 
-#include "vst3/denormal_mode.h"
+#include "engine/denormal_mode.h"
 #include "vst3/object.h"
 #include "vst3/processor.h"
 

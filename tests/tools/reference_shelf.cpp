@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vst3/denormal_mode.h"
+#include "engine/denormal_mode.h"
 
 namespace tooltest {
 
