@@ -23,122 +23,136 @@ constexpr float kSampleRate = 48000.0f;
 constexpr size_t kBlockSizes[] = {32, 512, 4096};
 constexpr size_t kBlockCount = sizeof(kBlockSizes) / sizeof(kBlockSizes[0]);
 
-size_t blockIndex(size_t blockSize) {
-  for (size_t i = 0; i < kBlockCount; ++i)
-    if (kBlockSizes[i] == blockSize) return i;
-  return 0;
+size_t blockIndex(size_t blockSize)
+{
+    for (size_t i = 0; i < kBlockCount; ++i)
+        if (kBlockSizes[i] == blockSize)
+            return i;
+    return 0;
 }
 
 // Measured ns per sample of the last run of each benchmark, for the ratios.
 struct Results {
-  double settledNs[kBlockCount] = {};
-  double uncheckedNs[kBlockCount] = {};
-  double glidingNs[kBlockCount] = {};
+    double settledNs[kBlockCount] = {};
+    double uncheckedNs[kBlockCount] = {};
+    double glidingNs[kBlockCount] = {};
 
-  ~Results() {
-    bool any = false;
-    for (size_t i = 0; i < kBlockCount; ++i) any = any || settledNs[i] + glidingNs[i] > 0.0;
-    if (!any) return;
-    std::fprintf(stderr, "\nengineProcess / floor per sample (48 kHz):\n");
-    for (size_t i = 0; i < kBlockCount; ++i) {
-      const double floorNs = floorNsPerSample(kBlockSizes[i]);
-      if (floorNs <= 0.0) continue;
-      std::fprintf(stderr, "  block %4zu: floor %.3f ns", kBlockSizes[i], floorNs);
-      if (settledNs[i] > 0.0) std::fprintf(stderr, ", settled %.3fx", settledNs[i] / floorNs);
-      if (uncheckedNs[i] > 0.0)
-        std::fprintf(stderr, " (without the memory check %.3fx)", uncheckedNs[i] / floorNs);
-      if (glidingNs[i] > 0.0) std::fprintf(stderr, ", gliding %.2fx", glidingNs[i] / floorNs);
-      std::fprintf(stderr, "\n");
+    ~Results()
+    {
+        bool any = false;
+        for (size_t i = 0; i < kBlockCount; ++i)
+            any = any || settledNs[i] + glidingNs[i] > 0.0;
+        if (!any)
+            return;
+        std::fprintf(stderr, "\nengineProcess / floor per sample (48 kHz):\n");
+        for (size_t i = 0; i < kBlockCount; ++i) {
+            const double floorNs = floorNsPerSample(kBlockSizes[i]);
+            if (floorNs <= 0.0)
+                continue;
+            std::fprintf(stderr, "  block %4zu: floor %.3f ns", kBlockSizes[i], floorNs);
+            if (settledNs[i] > 0.0)
+                std::fprintf(stderr, ", settled %.3fx", settledNs[i] / floorNs);
+            if (uncheckedNs[i] > 0.0)
+                std::fprintf(stderr, " (without the memory check %.3fx)", uncheckedNs[i] / floorNs);
+            if (glidingNs[i] > 0.0)
+                std::fprintf(stderr, ", gliding %.2fx", glidingNs[i] / floorNs);
+            std::fprintf(stderr, "\n");
+        }
     }
-  }
 };
 Results results;
 
 // Runs body once per benchmark iteration, timing the whole loop itself so
 // that the ratio to the floor can be reported from inside the benchmark.
-template <class Body>
-double runTimed(benchmark::State& state, size_t blockSize, Body body) {
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) body();
-  const auto stop = std::chrono::steady_clock::now();
-  const double ns = std::chrono::duration<double, std::nano>(stop - start).count();
-  const double samples = static_cast<double>(state.iterations()) * static_cast<double>(blockSize);
-  state.SetItemsProcessed(static_cast<int64_t>(samples));
-  const double perSample = samples > 0.0 ? ns / samples : 0.0;
-  state.counters["ns_per_sample"] = perSample;
-  return perSample;
+template<class Body> double runTimed(benchmark::State& state, size_t blockSize, Body body)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        body();
+    const auto stop = std::chrono::steady_clock::now();
+    const double ns = std::chrono::duration<double, std::nano>(stop - start).count();
+    const double samples = static_cast<double>(state.iterations()) * static_cast<double>(blockSize);
+    state.SetItemsProcessed(static_cast<int64_t>(samples));
+    const double perSample = samples > 0.0 ? ns / samples : 0.0;
+    state.counters["ns_per_sample"] = perSample;
+    return perSample;
 }
 
-Engine preparedEngine(float cutoff, float gainDb) {
-  Engine e;
-  engineInit(&e);
-  engineSetParameter(&e, kEngineParamCutoff, cutoff);
-  engineSetParameter(&e, kEngineParamGain, gainDb);
-  engineSetSampleRate(&e, kSampleRate);
-  engineReset(&e);
-  return e;
+Engine preparedEngine(float cutoff, float gainDb)
+{
+    Engine e;
+    engineInit(&e);
+    engineSetParameter(&e, kEngineParamCutoff, cutoff);
+    engineSetParameter(&e, kEngineParamGain, gainDb);
+    engineSetSampleRate(&e, kSampleRate);
+    engineReset(&e);
+    return e;
 }
 
 // Parameters fixed: after the reset nothing glides. block(engine, in, out, n)
 // filters one block; its time per sample goes to slot.
-template <class Block>
-void runSettled(benchmark::State& state, double (&slot)[kBlockCount], Block block) {
-  const FlushToZero ftz;
-  const size_t n = static_cast<size_t>(state.range(0));
-  Engine e = preparedEngine(1000.0f, 6.0f);
-  const std::vector<float> in = noise(n);
-  std::vector<float> out(n);
-  const double perSample = runTimed(state, n, [&] {
-    block(&e, in.data(), out.data(), n);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  });
-  const size_t index = blockIndex(n);
-  slot[index] = perSample;
-  reportFloorRatio(state, n, perSample);
+template<class Block> void runSettled(benchmark::State& state, double (&slot)[kBlockCount], Block block)
+{
+    const FlushToZero ftz;
+    const size_t n = static_cast<size_t>(state.range(0));
+    Engine e = preparedEngine(1000.0f, 6.0f);
+    const std::vector<float> in = noise(n);
+    std::vector<float> out(n);
+    const double perSample = runTimed(state, n, [&] {
+        block(&e, in.data(), out.data(), n);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    });
+    const size_t index = blockIndex(n);
+    slot[index] = perSample;
+    reportFloorRatio(state, n, perSample);
 }
 
-void BM_EngineSettled(benchmark::State& state) {
-  runSettled(state, results.settledNs, [](Engine* e, const float* in, float* out, size_t n) {
-    engineProcess(e, &in, &out, n);
-  });
+void BM_EngineSettled(benchmark::State& state)
+{
+    runSettled(state, results.settledNs,
+               [](Engine* e, const float* in, float* out, size_t n) { engineProcess(e, &in, &out, n); });
 }
 
 // The same without engineProcess's check of the filter memory: the shelf's
 // block alone.
-void BM_EngineSettledUnchecked(benchmark::State& state) {
-  runSettled(state, results.uncheckedNs, [](Engine* e, const float* in, float* out, size_t n) {
-    ql_ls1_process(&e->coeffs, &e->state, in, out, n);
-  });
+void BM_EngineSettledUnchecked(benchmark::State& state)
+{
+    runSettled(state, results.uncheckedNs, [](Engine* e, const float* in, float* out, size_t n) {
+        ql_ls1_process(&e->coeffs, &e->state, in, out, n);
+    });
 }
 
 // Both parameters change before every block, so the cutoff, the prewarp
 // frequency and the gain are always gliding (at 4096 samples each glide ends
 // within the block, after about 1500 samples).
-void BM_EngineGliding(benchmark::State& state) {
-  const FlushToZero ftz;
-  const size_t n = static_cast<size_t>(state.range(0));
-  Engine e = preparedEngine(1000.0f, 6.0f);
-  const std::vector<float> in = noise(n);
-  std::vector<float> out(n);
-  const float* inputs[] = {in.data()};
-  float* outputs[] = {out.data()};
-  bool high = false;
-  const double perSample = runTimed(state, n, [&] {
-    high = !high;
-    engineSetParameter(&e, kEngineParamCutoff, high ? 2000.0f : 1000.0f);
-    engineSetParameter(&e, kEngineParamGain, high ? -6.0f : 6.0f);
-    engineProcess(&e, inputs, outputs, n);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  });
-  const size_t block = blockIndex(n);
-  results.glidingNs[block] = perSample;
-  reportFloorRatio(state, n, perSample);
+void BM_EngineGliding(benchmark::State& state)
+{
+    const FlushToZero ftz;
+    const size_t n = static_cast<size_t>(state.range(0));
+    Engine e = preparedEngine(1000.0f, 6.0f);
+    const std::vector<float> in = noise(n);
+    std::vector<float> out(n);
+    const float* inputs[] = {in.data()};
+    float* outputs[] = {out.data()};
+    bool high = false;
+    const double perSample = runTimed(state, n, [&] {
+        high = !high;
+        engineSetParameter(&e, kEngineParamCutoff, high ? 2000.0f : 1000.0f);
+        engineSetParameter(&e, kEngineParamGain, high ? -6.0f : 6.0f);
+        engineProcess(&e, inputs, outputs, n);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    });
+    const size_t block = blockIndex(n);
+    results.glidingNs[block] = perSample;
+    reportFloorRatio(state, n, perSample);
 }
 
-void blockSizes(benchmark::internal::Benchmark* b) {
-  for (size_t n : kBlockSizes) b->Arg(static_cast<int64_t>(n));
+void blockSizes(benchmark::internal::Benchmark* b)
+{
+    for (size_t n : kBlockSizes)
+        b->Arg(static_cast<int64_t>(n));
 }
 
 BENCHMARK(BM_EngineSettled)->Apply(blockSizes);

@@ -48,7 +48,11 @@ FloorCoeffs shelfCoeffs()
 }
 
 struct Stream {
-    explicit Stream(size_t n) : in(noise(n)), out(n) {}
+    explicit Stream(size_t n)
+        : in(noise(n))
+        , out(n)
+    {
+    }
     ql_lp1_state state{0.0f, 0.0f};
     std::vector<float> in, out;
 };

@@ -6,7 +6,10 @@
 
 class FlushToZero {
 public:
-    FlushToZero() : previous_(denormalModeEnter()) {}
+    FlushToZero()
+        : previous_(denormalModeEnter())
+    {
+    }
     ~FlushToZero() { denormalModeLeave(previous_); }
     FlushToZero(const FlushToZero&) = delete;
     FlushToZero& operator=(const FlushToZero&) = delete;

@@ -71,7 +71,9 @@ IPluginFactory3* factory()
 class ActiveProcessor {
 public:
     explicit ActiveProcessor(size_t n)
-        : in_(noise(n)), out_(n), block_(in_.data(), out_.data(), static_cast<int32_t>(n), &changes_)
+        : in_(noise(n))
+        , out_(n)
+        , block_(in_.data(), out_.data(), static_cast<int32_t>(n), &changes_)
     {
         IPluginFactory3* f = factory();
         PClassInfo info{};
@@ -90,8 +92,8 @@ public:
         ProcessSetup setup{kRealtime, kSample32, static_cast<int32_t>(n), kSampleRate};
         processor_->lpVtbl->setupProcessing(processor_, &setup);
         const float state[2] = {kCutoffHz[0], kGainDb[0]};
-        host::MemoryStream stream(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(state),
-                                                       reinterpret_cast<const uint8_t*>(state) + 8));
+        host::MemoryStream stream(
+            std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(state), reinterpret_cast<const uint8_t*>(state) + 8));
         component_->lpVtbl->setState(component_, &stream);
         component_->lpVtbl->setActive(component_, 1);
 
@@ -133,9 +135,9 @@ private:
 // ns per sample of every run, for the summary of medians.
 struct Results {
     enum { engine, call, callFlushing, engineChanging, callChanging, manyInstances, kinds };
-    static constexpr const char* names[kinds] = {"engineProcess alone",     "process() settled",
+    static constexpr const char* names[kinds] = {"engineProcess alone",        "process() settled",
                                                  "process(), flushing thread", "engineProcess, both changing",
-                                                 "process(), both changing", "process(), 1000 instances"};
+                                                 "process(), both changing",   "process(), 1000 instances"};
     std::vector<double> runs[kinds][3];  // by block size index: 32, 64, 512
 
     static int blockIndex(int64_t n) { return n == 32 ? 0 : n == 64 ? 1 : 2; }
@@ -166,8 +168,7 @@ struct Results {
 Results results;
 
 // Times the loop of body, which processes `samples` samples per iteration.
-template <class Body>
-void runTimed(benchmark::State& state, int kind, int64_t samples, Body body)
+template<class Body> void runTimed(benchmark::State& state, int kind, int64_t samples, Body body)
 {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)

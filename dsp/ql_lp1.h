@@ -9,107 +9,115 @@
 #include "dsp/ql_one_pole.h"
 
 struct ql_lp1_coeffs {
-  ql_one_pole_coeffs smooth;        // shared by both smoothed values below
-  ql_one_pole_state cutoff_state;   // smoothed cutoff e, Hz
-  ql_one_pole_state prewarp_state;  // smoothed prewarp frequency f, Hz
-  float pi_over_fs;
-  float tan_prewarp;  // t = tan(pi f / fs), angle clamped
-  float coef_x;       // f * k, with k = e / (e t + f)
-  float coef_v;       // t * k
-  float cutoff_rcp;   // 1 / e
-  float cutoff;       // target cutoff, Hz
-  float prewarp_k;    // prewarp target = prewarp_freq + (cutoff - prewarp_freq) * prewarp_k
-  float prewarp_freq;
+    ql_one_pole_coeffs smooth;        // shared by both smoothed values below
+    ql_one_pole_state cutoff_state;   // smoothed cutoff e, Hz
+    ql_one_pole_state prewarp_state;  // smoothed prewarp frequency f, Hz
+    float pi_over_fs;
+    float tan_prewarp;  // t = tan(pi f / fs), angle clamped
+    float coef_x;       // f * k, with k = e / (e t + f)
+    float coef_v;       // t * k
+    float cutoff_rcp;   // 1 / e
+    float cutoff;       // target cutoff, Hz
+    float prewarp_k;    // prewarp target = prewarp_freq + (cutoff - prewarp_freq) * prewarp_k
+    float prewarp_freq;
 };
 
 struct ql_lp1_state {
-  float y_z1;  // previous output
-  float v_z1;  // previous internal value: cutoff times (input - output)
+    float y_z1;  // previous output
+    float v_z1;  // previous internal value: cutoff times (input - output)
 };
 
 // 0.499 pi: prewarping at or above 0.499 fs is treated as 0.499 fs.
 inline constexpr float ql_lp1_max_angle = 1.5676547f;
 static_assert(ql_bits(ql_lp1_max_angle) == 0x3FC8A8E9u);
 
-inline void ql_lp1_set_sample_rate(ql_lp1_coeffs* c, float fs) {
-  ql_one_pole_set_sample_rate(&c->smooth, fs);
-  c->pi_over_fs = ql_pi / fs;
+inline void ql_lp1_set_sample_rate(ql_lp1_coeffs* c, float fs)
+{
+    ql_one_pole_set_sample_rate(&c->smooth, fs);
+    c->pi_over_fs = ql_pi / fs;
 }
 
-inline float ql_lp1_prewarp_target(const ql_lp1_coeffs* c) {
-  return (c->cutoff - c->prewarp_freq) * c->prewarp_k + c->prewarp_freq;
+inline float ql_lp1_prewarp_target(const ql_lp1_coeffs* c)
+{
+    return (c->cutoff - c->prewarp_freq) * c->prewarp_k + c->prewarp_freq;
 }
 
-inline void ql_lp1_do_update_coeffs(ql_lp1_coeffs* c, bool force) {
-  const float g = ql_lp1_prewarp_target(c);
-  const bool prewarp_moving = force || g != c->prewarp_state.value;
-  const bool cutoff_moving = force || c->cutoff != c->cutoff_state.value;
-  if (!prewarp_moving && !cutoff_moving) return;
-  if (prewarp_moving) {
-    const float f = ql_one_pole_step_sticky_rel(&c->smooth, &c->prewarp_state, g);
-    const float a = c->pi_over_fs * f;
-    c->tan_prewarp = ql_tan(a < ql_lp1_max_angle ? a : ql_lp1_max_angle);
-  }
-  if (cutoff_moving) {
-    const float e = ql_one_pole_step_sticky_rel(&c->smooth, &c->cutoff_state, c->cutoff);
-    c->cutoff_rcp = ql_rcp(e);
-  }
-  const float e = c->cutoff_state.value;
-  const float f = c->prewarp_state.value;
-  const float t = c->tan_prewarp;
-  const float d = e * t + f;
-  const float k = ql_rcp(d) * e;
-  c->coef_x = f * k;
-  c->coef_v = t * k;
+inline void ql_lp1_do_update_coeffs(ql_lp1_coeffs* c, bool force)
+{
+    const float g = ql_lp1_prewarp_target(c);
+    const bool prewarp_moving = force || g != c->prewarp_state.value;
+    const bool cutoff_moving = force || c->cutoff != c->cutoff_state.value;
+    if (!prewarp_moving && !cutoff_moving)
+        return;
+    if (prewarp_moving) {
+        const float f = ql_one_pole_step_sticky_rel(&c->smooth, &c->prewarp_state, g);
+        const float a = c->pi_over_fs * f;
+        c->tan_prewarp = ql_tan(a < ql_lp1_max_angle ? a : ql_lp1_max_angle);
+    }
+    if (cutoff_moving) {
+        const float e = ql_one_pole_step_sticky_rel(&c->smooth, &c->cutoff_state, c->cutoff);
+        c->cutoff_rcp = ql_rcp(e);
+    }
+    const float e = c->cutoff_state.value;
+    const float f = c->prewarp_state.value;
+    const float t = c->tan_prewarp;
+    const float d = e * t + f;
+    const float k = ql_rcp(d) * e;
+    c->coef_x = f * k;
+    c->coef_v = t * k;
 }
 
 // Both smoothed values start at their targets, so the forced update only
 // computes the tangent, the reciprocal and the step coefficients.
-inline void ql_lp1_reset_coeffs(ql_lp1_coeffs* c) {
-  ql_one_pole_reset_coeffs(&c->smooth);
-  ql_one_pole_reset_state(&c->smooth, &c->cutoff_state, c->cutoff);
-  ql_one_pole_reset_state(&c->smooth, &c->prewarp_state, ql_lp1_prewarp_target(c));
-  ql_lp1_do_update_coeffs(c, true);
+inline void ql_lp1_reset_coeffs(ql_lp1_coeffs* c)
+{
+    ql_one_pole_reset_coeffs(&c->smooth);
+    ql_one_pole_reset_state(&c->smooth, &c->cutoff_state, c->cutoff);
+    ql_one_pole_reset_state(&c->smooth, &c->prewarp_state, ql_lp1_prewarp_target(c));
+    ql_lp1_do_update_coeffs(c, true);
 }
 
-inline void ql_lp1_reset_state(const ql_lp1_coeffs*, ql_lp1_state* s) {
-  s->y_z1 = 0.0f;
-  s->v_z1 = 0.0f;
+inline void ql_lp1_reset_state(const ql_lp1_coeffs*, ql_lp1_state* s)
+{
+    s->y_z1 = 0.0f;
+    s->v_z1 = 0.0f;
 }
 
 // Hides a value from the optimizer without touching it. Clang's SLP
 // vectorizer would pack the two products of the step into one vector
 // multiply and put lane shuffles on the loop-carried chain; passing one
 // product through here keeps the step scalar.
-inline void ql_lp1_opaque(float& x) {
+inline void ql_lp1_opaque(float& x)
+{
 #if defined(__GNUC__) && defined(__SSE__)
-  __asm__("" : "+x"(x));
+    __asm__("" : "+x"(x));
 #elif defined(__GNUC__) && defined(__aarch64__)
-  __asm__("" : "+w"(x));
+    __asm__("" : "+w"(x));
 #else
-  (void)x;
+    (void)x;
 #endif
 }
 
 // The step with explicit coefficients, for a glide computed ahead.
-inline float ql_lp1_step_with(float coef_x, float coef_v, float cutoff_rcp, ql_lp1_state* s,
-                              float x) {
-  float input_term = coef_x * (x - s->y_z1);
-  ql_lp1_opaque(input_term);
-  const float v = input_term - coef_v * s->v_z1;
-  const float y = x - cutoff_rcp * v;
-  s->y_z1 = y;
-  s->v_z1 = v;
-  return y;
+inline float ql_lp1_step_with(float coef_x, float coef_v, float cutoff_rcp, ql_lp1_state* s, float x)
+{
+    float input_term = coef_x * (x - s->y_z1);
+    ql_lp1_opaque(input_term);
+    const float v = input_term - coef_v * s->v_z1;
+    const float y = x - cutoff_rcp * v;
+    s->y_z1 = y;
+    s->v_z1 = v;
+    return y;
 }
 
-inline float ql_lp1_step(const ql_lp1_coeffs* c, ql_lp1_state* s, float x) {
-  return ql_lp1_step_with(c->coef_x, c->coef_v, c->cutoff_rcp, s, x);
+inline float ql_lp1_step(const ql_lp1_coeffs* c, ql_lp1_state* s, float x)
+{
+    return ql_lp1_step_with(c->coef_x, c->coef_v, c->cutoff_rcp, s, x);
 }
 
-inline bool ql_lp1_is_moving(const ql_lp1_coeffs* c) {
-  return ql_lp1_prewarp_target(c) != c->prewarp_state.value ||
-         c->cutoff != c->cutoff_state.value;
+inline bool ql_lp1_is_moving(const ql_lp1_coeffs* c)
+{
+    return ql_lp1_prewarp_target(c) != c->prewarp_state.value || c->cutoff != c->cutoff_state.value;
 }
 
 // While a value glides, the coefficients are computed four samples (a group)
@@ -122,103 +130,107 @@ inline bool ql_lp1_is_moving(const ql_lp1_coeffs* c) {
 // one, so that each finds its inputs ready instead of waiting on the chains
 // that produce them.
 struct ql_lp1_glide {
-  float coeff;
-  float prewarp_target;
-  float prewarp_bound;  // snap bound of the prewarp step, (thresh^2 g) g
-  float cutoff_target;
-  float cutoff_bound;
-  float f, e;              // the values after the last group stepped
-  bool prewarp_moving;     // still moving after the last group stepped
-  bool cutoff_moving;
-  bool prewarp_glides;     // moving when the glide began: tangents are computed
-  bool cutoff_glides;      // likewise the reciprocals of the cutoff
-  ql_f32x4 t, r, cx, cv;   // the last group's tangents, reciprocals, coefficients
+    float coeff;
+    float prewarp_target;
+    float prewarp_bound;  // snap bound of the prewarp step, (thresh^2 g) g
+    float cutoff_target;
+    float cutoff_bound;
+    float f, e;           // the values after the last group stepped
+    bool prewarp_moving;  // still moving after the last group stepped
+    bool cutoff_moving;
+    bool prewarp_glides;    // moving when the glide began: tangents are computed
+    bool cutoff_glides;     // likewise the reciprocals of the cutoff
+    ql_f32x4 t, r, cx, cv;  // the last group's tangents, reciprocals, coefficients
 };
 
 struct ql_lp1_group_values {
-  ql_f32x4 f, e;
+    ql_f32x4 f, e;
 };
 
 struct ql_lp1_group_coeffs {
-  ql_f32x4 coef_x, coef_v, cutoff_rcp;
+    ql_f32x4 coef_x, coef_v, cutoff_rcp;
 };
 
-inline void ql_lp1_glide_begin(const ql_lp1_coeffs* c, ql_lp1_glide* g) {
-  const float target = ql_lp1_prewarp_target(c);
-  g->coeff = c->smooth.coeff;
-  g->prewarp_target = target;
-  g->prewarp_bound = (c->smooth.sticky_thresh_sq * target) * target;
-  g->cutoff_target = c->cutoff;
-  g->cutoff_bound = (c->smooth.sticky_thresh_sq * c->cutoff) * c->cutoff;
-  g->f = c->prewarp_state.value;
-  g->e = c->cutoff_state.value;
-  g->prewarp_moving = g->prewarp_glides = target != g->f;
-  g->cutoff_moving = g->cutoff_glides = c->cutoff != g->e;
-  g->t = ql_splat_x4(c->tan_prewarp);
-  g->r = ql_splat_x4(c->cutoff_rcp);
-  g->cx = ql_splat_x4(c->coef_x);
-  g->cv = ql_splat_x4(c->coef_v);
+inline void ql_lp1_glide_begin(const ql_lp1_coeffs* c, ql_lp1_glide* g)
+{
+    const float target = ql_lp1_prewarp_target(c);
+    g->coeff = c->smooth.coeff;
+    g->prewarp_target = target;
+    g->prewarp_bound = (c->smooth.sticky_thresh_sq * target) * target;
+    g->cutoff_target = c->cutoff;
+    g->cutoff_bound = (c->smooth.sticky_thresh_sq * c->cutoff) * c->cutoff;
+    g->f = c->prewarp_state.value;
+    g->e = c->cutoff_state.value;
+    g->prewarp_moving = g->prewarp_glides = target != g->f;
+    g->cutoff_moving = g->cutoff_glides = c->cutoff != g->e;
+    g->t = ql_splat_x4(c->tan_prewarp);
+    g->r = ql_splat_x4(c->cutoff_rcp);
+    g->cx = ql_splat_x4(c->coef_x);
+    g->cv = ql_splat_x4(c->coef_v);
 }
 
-inline bool ql_lp1_glide_moving(const ql_lp1_glide* g) {
-  return g->prewarp_moving || g->cutoff_moving;
+inline bool ql_lp1_glide_moving(const ql_lp1_glide* g)
+{
+    return g->prewarp_moving || g->cutoff_moving;
 }
 
 // Four plain steps of a value toward x, one per lane; all lanes are set if
 // one reaches the target or its snap bound, where the sticky step would
 // differ. The lanes are built in registers: storing four floats and loading
 // them as one vector would stall the load until the stores retire.
-QL_HOT ql_f32x4 ql_lp1_glide_step4(float* value, float x, float coeff, float bound,
-                                   bool* ends) {
-  const float y0 = (*value - x) * coeff + x;
-  const float y1 = (y0 - x) * coeff + x;
-  const float y2 = (y1 - x) * coeff + x;
-  const float y3 = (y2 - x) * coeff + x;
-  const ql_f32x4 y{y0, y1, y2, y3};
-  const ql_f32x4 d = y - ql_splat_x4(x);
-  *ends = ql_any_x4((d * d <= ql_splat_x4(bound)) | (y == ql_splat_x4(x)));
-  *value = y3;
-  return y;
+QL_HOT ql_f32x4 ql_lp1_glide_step4(float* value, float x, float coeff, float bound, bool* ends)
+{
+    const float y0 = (*value - x) * coeff + x;
+    const float y1 = (y0 - x) * coeff + x;
+    const float y2 = (y1 - x) * coeff + x;
+    const float y3 = (y2 - x) * coeff + x;
+    const ql_f32x4 y{y0, y1, y2, y3};
+    const ql_f32x4 d = y - ql_splat_x4(x);
+    *ends = ql_any_x4((d * d <= ql_splat_x4(bound)) | (y == ql_splat_x4(x)));
+    *value = y3;
+    return y;
 }
 
 // Four sticky steps of a value toward x, each taken only while the value
 // differs from it: the per-sample update around a snap.
-inline ql_f32x4 ql_lp1_glide_exact4(const ql_lp1_coeffs* c, float* value, float x,
-                                    bool* moving) {
-  ql_one_pole_state s{*value};
-  ql_f32x4 y;
-  for (int i = 0; i < 4; ++i) {
-    if (x != s.value) ql_one_pole_step_sticky_rel(&c->smooth, &s, x);
-    y[i] = s.value;
-  }
-  *value = s.value;
-  *moving = x != s.value;
-  return y;
+inline ql_f32x4 ql_lp1_glide_exact4(const ql_lp1_coeffs* c, float* value, float x, bool* moving)
+{
+    ql_one_pole_state s{*value};
+    ql_f32x4 y;
+    for (int i = 0; i < 4; ++i) {
+        if (x != s.value)
+            ql_one_pole_step_sticky_rel(&c->smooth, &s, x);
+        y[i] = s.value;
+    }
+    *value = s.value;
+    *moving = x != s.value;
+    return y;
 }
 
 // The smoothed values of the next group. A value that has stopped moving
 // stays on its target.
-QL_HOT ql_lp1_group_values ql_lp1_glide_values(const ql_lp1_coeffs* c, ql_lp1_glide* g) {
-  ql_lp1_group_values v{ql_splat_x4(g->f), ql_splat_x4(g->e)};
-  if (g->prewarp_moving) {
-    const float before = g->f;
-    bool ends;
-    v.f = ql_lp1_glide_step4(&g->f, g->prewarp_target, g->coeff, g->prewarp_bound, &ends);
-    if (ends) {
-      g->f = before;
-      v.f = ql_lp1_glide_exact4(c, &g->f, g->prewarp_target, &g->prewarp_moving);
+QL_HOT ql_lp1_group_values ql_lp1_glide_values(const ql_lp1_coeffs* c, ql_lp1_glide* g)
+{
+    ql_lp1_group_values v{ql_splat_x4(g->f), ql_splat_x4(g->e)};
+    if (g->prewarp_moving) {
+        const float before = g->f;
+        bool ends;
+        v.f = ql_lp1_glide_step4(&g->f, g->prewarp_target, g->coeff, g->prewarp_bound, &ends);
+        if (ends) {
+            g->f = before;
+            v.f = ql_lp1_glide_exact4(c, &g->f, g->prewarp_target, &g->prewarp_moving);
+        }
     }
-  }
-  if (g->cutoff_moving) {
-    const float before = g->e;
-    bool ends;
-    v.e = ql_lp1_glide_step4(&g->e, g->cutoff_target, g->coeff, g->cutoff_bound, &ends);
-    if (ends) {
-      g->e = before;
-      v.e = ql_lp1_glide_exact4(c, &g->e, g->cutoff_target, &g->cutoff_moving);
+    if (g->cutoff_moving) {
+        const float before = g->e;
+        bool ends;
+        v.e = ql_lp1_glide_step4(&g->e, g->cutoff_target, g->coeff, g->cutoff_bound, &ends);
+        if (ends) {
+            g->e = before;
+            v.e = ql_lp1_glide_exact4(c, &g->e, g->cutoff_target, &g->cutoff_moving);
+        }
     }
-  }
-  return v;
+    return v;
 }
 
 // The coefficients of a group from its values. A value that stops moving
@@ -226,27 +238,29 @@ QL_HOT ql_lp1_group_values ql_lp1_glide_values(const ql_lp1_coeffs* c, ql_lp1_gl
 // per-sample update stored when it snapped, so recomputing them for the
 // later samples changes no bit; a value that did not move when the glide
 // began keeps the stored tangent or reciprocal.
-QL_HOT ql_lp1_group_coeffs ql_lp1_glide_coeffs(const ql_lp1_coeffs* c, ql_lp1_glide* g,
-                                               ql_lp1_group_values v) {
-  if (g->prewarp_glides) {
-    const ql_f32x4 max_angle = ql_k_x4(ql_lp1_max_angle);
-    const ql_f32x4 a = ql_splat_x4(c->pi_over_fs) * v.f;
-    g->t = ql_tan_x4(ql_select_x4(a < max_angle, a, max_angle));
-  }
-  if (g->cutoff_glides) g->r = ql_rcp_x4(v.e);
-  const ql_f32x4 d = v.e * g->t + v.f;
-  const ql_f32x4 k = ql_rcp_x4(d) * v.e;
-  g->cx = v.f * k;
-  g->cv = g->t * k;
-  return ql_lp1_group_coeffs{g->cx, g->cv, g->r};
+QL_HOT ql_lp1_group_coeffs ql_lp1_glide_coeffs(const ql_lp1_coeffs* c, ql_lp1_glide* g, ql_lp1_group_values v)
+{
+    if (g->prewarp_glides) {
+        const ql_f32x4 max_angle = ql_k_x4(ql_lp1_max_angle);
+        const ql_f32x4 a = ql_splat_x4(c->pi_over_fs) * v.f;
+        g->t = ql_tan_x4(ql_select_x4(a < max_angle, a, max_angle));
+    }
+    if (g->cutoff_glides)
+        g->r = ql_rcp_x4(v.e);
+    const ql_f32x4 d = v.e * g->t + v.f;
+    const ql_f32x4 k = ql_rcp_x4(d) * v.e;
+    g->cx = v.f * k;
+    g->cv = g->t * k;
+    return ql_lp1_group_coeffs{g->cx, g->cv, g->r};
 }
 
 // Leaves c as the per-sample updates of the groups computed leave it.
-inline void ql_lp1_glide_end(ql_lp1_coeffs* c, const ql_lp1_glide* g) {
-  c->prewarp_state.value = g->f;
-  c->cutoff_state.value = g->e;
-  c->tan_prewarp = g->t[3];
-  c->cutoff_rcp = g->r[3];
-  c->coef_x = g->cx[3];
-  c->coef_v = g->cv[3];
+inline void ql_lp1_glide_end(ql_lp1_coeffs* c, const ql_lp1_glide* g)
+{
+    c->prewarp_state.value = g->f;
+    c->cutoff_state.value = g->e;
+    c->tan_prewarp = g->t[3];
+    c->cutoff_rcp = g->r[3];
+    c->coef_x = g->cx[3];
+    c->coef_v = g->cv[3];
 }

@@ -14,168 +14,182 @@
 #include "dsp/ql_one_pole.h"
 
 struct ql_ls1_coeffs {
-  ql_lp1_coeffs lp1;
-  ql_gain_coeffs dry_gain;  // input path
-  ql_gain_coeffs lp_gain;   // low-pass path: DC gain - 1
-  float cutoff;             // shelf cutoff, Hz
-  float prewarp_k;          // 1 = prewarp at the cutoff
-  float prewarp_freq;       // fixed prewarp frequency, Hz
-  float dc_gain;            // linear
-  uint8_t changed;          // cutoff or dc_gain changed since the last coefficient update
+    ql_lp1_coeffs lp1;
+    ql_gain_coeffs dry_gain;  // input path
+    ql_gain_coeffs lp_gain;   // low-pass path: DC gain - 1
+    float cutoff;             // shelf cutoff, Hz
+    float prewarp_k;          // 1 = prewarp at the cutoff
+    float prewarp_freq;       // fixed prewarp frequency, Hz
+    float dc_gain;            // linear
+    uint8_t changed;          // cutoff or dc_gain changed since the last coefficient update
 };
 
 struct ql_ls1_state {
-  ql_lp1_state lp1_state;
+    ql_lp1_state lp1_state;
 };
 
 inline constexpr float ql_ls1_smooth_tau = 0.005f;   // seconds, all three smoothers
 inline constexpr float ql_ls1_cutoff_snap = 0.001f;  // relative, low-pass smoother only
 
-inline void ql_ls1_init(ql_ls1_coeffs* c) {
-  ql_one_pole_set_tau(&c->lp1.smooth, ql_ls1_smooth_tau);
-  ql_one_pole_set_sticky_thresh(&c->lp1.smooth, ql_ls1_cutoff_snap);
-  c->lp1.cutoff = 1000.0f;
-  c->lp1.prewarp_k = 0.0f;
-  c->lp1.prewarp_freq = 1000.0f;
-  ql_gain_init(&c->dry_gain, ql_ls1_smooth_tau, 1.0f);
-  ql_gain_init(&c->lp_gain, ql_ls1_smooth_tau, 0.0f);
-  c->cutoff = 1000.0f;
-  c->prewarp_k = 1.0f;
-  c->prewarp_freq = 1000.0f;
-  c->dc_gain = 1.0f;
-  c->changed = 0;
+inline void ql_ls1_init(ql_ls1_coeffs* c)
+{
+    ql_one_pole_set_tau(&c->lp1.smooth, ql_ls1_smooth_tau);
+    ql_one_pole_set_sticky_thresh(&c->lp1.smooth, ql_ls1_cutoff_snap);
+    c->lp1.cutoff = 1000.0f;
+    c->lp1.prewarp_k = 0.0f;
+    c->lp1.prewarp_freq = 1000.0f;
+    ql_gain_init(&c->dry_gain, ql_ls1_smooth_tau, 1.0f);
+    ql_gain_init(&c->lp_gain, ql_ls1_smooth_tau, 0.0f);
+    c->cutoff = 1000.0f;
+    c->prewarp_k = 1.0f;
+    c->prewarp_freq = 1000.0f;
+    c->dc_gain = 1.0f;
+    c->changed = 0;
 }
 
-inline void ql_ls1_set_sample_rate(ql_ls1_coeffs* c, float fs) {
-  ql_lp1_set_sample_rate(&c->lp1, fs);
-  ql_gain_set_sample_rate(&c->dry_gain, fs);
-  ql_gain_set_sample_rate(&c->lp_gain, fs);
+inline void ql_ls1_set_sample_rate(ql_ls1_coeffs* c, float fs)
+{
+    ql_lp1_set_sample_rate(&c->lp1, fs);
+    ql_gain_set_sample_rate(&c->dry_gain, fs);
+    ql_gain_set_sample_rate(&c->lp_gain, fs);
 }
 
 // The targets that follow from cutoff and dc_gain; runs at most once per block.
-inline void ql_ls1_update_gain_and_cutoff(ql_ls1_coeffs* c) {
-  const float r = ql_rcp(ql_sqrt(c->dc_gain));
-  c->lp1.cutoff = c->cutoff * r;
-  c->lp_gain.gain = c->dc_gain - 1.0f;
-  c->changed = 0;
+inline void ql_ls1_update_gain_and_cutoff(ql_ls1_coeffs* c)
+{
+    const float r = ql_rcp(ql_sqrt(c->dc_gain));
+    c->lp1.cutoff = c->cutoff * r;
+    c->lp_gain.gain = c->dc_gain - 1.0f;
+    c->changed = 0;
 }
 
-inline void ql_ls1_update_prewarp(ql_ls1_coeffs* c) {
-  c->lp1.prewarp_freq = (c->cutoff - c->prewarp_freq) * c->prewarp_k + c->prewarp_freq;
+inline void ql_ls1_update_prewarp(ql_ls1_coeffs* c)
+{
+    c->lp1.prewarp_freq = (c->cutoff - c->prewarp_freq) * c->prewarp_k + c->prewarp_freq;
 }
 
 // Applies the current parameters with no glide and clears the filter memory.
-inline void ql_ls1_reset(ql_ls1_coeffs* c, ql_ls1_state* s) {
-  ql_ls1_update_prewarp(c);
-  ql_ls1_update_gain_and_cutoff(c);
-  ql_lp1_reset_coeffs(&c->lp1);
-  ql_gain_reset(&c->dry_gain);
-  ql_gain_reset(&c->lp_gain);
-  ql_lp1_reset_state(&c->lp1, &s->lp1_state);
+inline void ql_ls1_reset(ql_ls1_coeffs* c, ql_ls1_state* s)
+{
+    ql_ls1_update_prewarp(c);
+    ql_ls1_update_gain_and_cutoff(c);
+    ql_lp1_reset_coeffs(&c->lp1);
+    ql_gain_reset(&c->dry_gain);
+    ql_gain_reset(&c->lp_gain);
+    ql_lp1_reset_state(&c->lp1, &s->lp1_state);
 }
 
 // An unordered comparison counts as a change.
-inline void ql_ls1_set_cutoff(ql_ls1_coeffs* c, float cutoff) {
-  if (cutoff != c->cutoff) {
-    c->cutoff = cutoff;
-    c->changed = 1;
-  }
+inline void ql_ls1_set_cutoff(ql_ls1_coeffs* c, float cutoff)
+{
+    if (cutoff != c->cutoff) {
+        c->cutoff = cutoff;
+        c->changed = 1;
+    }
 }
 
-inline void ql_ls1_set_dc_gain_lin(ql_ls1_coeffs* c, float gain) {
-  if (gain != c->dc_gain) {
-    c->dc_gain = gain;
-    c->changed = 1;
-  }
+inline void ql_ls1_set_dc_gain_lin(ql_ls1_coeffs* c, float gain)
+{
+    if (gain != c->dc_gain) {
+        c->dc_gain = gain;
+        c->changed = 1;
+    }
 }
 
 // Compared after the conversion: 0 dB on a fresh shelf is no change.
-inline void ql_ls1_set_dc_gain_db(ql_ls1_coeffs* c, float db) {
-  ql_ls1_set_dc_gain_lin(c, ql_db2lin(db));
+inline void ql_ls1_set_dc_gain_db(ql_ls1_coeffs* c, float db)
+{
+    ql_ls1_set_dc_gain_lin(c, ql_db2lin(db));
 }
 
-inline void ql_ls1_update_coeffs_block(ql_ls1_coeffs* c) {
-  ql_ls1_update_prewarp(c);
-  if (c->changed) ql_ls1_update_gain_and_cutoff(c);
+inline void ql_ls1_update_coeffs_block(ql_ls1_coeffs* c)
+{
+    ql_ls1_update_prewarp(c);
+    if (c->changed)
+        ql_ls1_update_gain_and_cutoff(c);
 }
 
 // One output sample once the low-pass coefficients of the sample are known.
-QL_HOT float ql_ls1_output(ql_gain_coeffs* dry_gain, ql_gain_coeffs* lp_gain, ql_lp1_state* s,
-                           float x, float coef_x, float coef_v, float cutoff_rcp) {
-  const float gx = ql_gain_step(dry_gain);
-  const float gl = ql_gain_step(lp_gain);
-  const float y = ql_lp1_step_with(coef_x, coef_v, cutoff_rcp, s, x);
-  const float dry = x * gx;
-  const float low = y * gl;
-  return dry + low;
+QL_HOT float ql_ls1_output(ql_gain_coeffs* dry_gain, ql_gain_coeffs* lp_gain, ql_lp1_state* s, float x, float coef_x,
+                           float coef_v, float cutoff_rcp)
+{
+    const float gx = ql_gain_step(dry_gain);
+    const float gl = ql_gain_step(lp_gain);
+    const float y = ql_lp1_step_with(coef_x, coef_v, cutoff_rcp, s, x);
+    const float dry = x * gx;
+    const float low = y * gl;
+    return dry + low;
 }
 
-inline float ql_ls1_step(ql_ls1_coeffs* c, ql_ls1_state* s, float x) {
-  ql_lp1_do_update_coeffs(&c->lp1, false);
-  return ql_ls1_output(&c->dry_gain, &c->lp_gain, &s->lp1_state, x, c->lp1.coef_x,
-                       c->lp1.coef_v, c->lp1.cutoff_rcp);
+inline float ql_ls1_step(ql_ls1_coeffs* c, ql_ls1_state* s, float x)
+{
+    ql_lp1_do_update_coeffs(&c->lp1, false);
+    return ql_ls1_output(&c->dry_gain, &c->lp_gain, &s->lp1_state, x, c->lp1.coef_x, c->lp1.coef_v, c->lp1.cutoff_rcp);
 }
 
 // Each input sample is read before its output is written: in == out is fine.
-inline void ql_ls1_process(ql_ls1_coeffs* c, ql_ls1_state* s, const float* in, float* out,
-                           size_t n) {
-  ql_ls1_update_coeffs_block(c);
-  // The output may alias the records as far as the compiler knows: the loop
-  // works on local copies, so that the smoothed values and the filter memory
-  // stay in registers. The filter memory is copied field by field: a
-  // whole-record copy lets Clang keep it in integer registers.
-  ql_lp1_coeffs lp1 = c->lp1;
-  ql_gain_coeffs dry_gain = c->dry_gain;
-  ql_gain_coeffs lp_gain = c->lp_gain;
-  ql_lp1_state st;
-  st.y_z1 = s->lp1_state.y_z1;
-  st.v_z1 = s->lp1_state.v_z1;
-  size_t i = 0;
-  // While the low-pass glides, it is filtered group by group of four samples
-  // (see ql_lp1_glide), with the coefficients of the next group and the
-  // smoothed values of the one after computed alongside.
-  const size_t groups = n / 4;
-  if (groups != 0 && ql_lp1_is_moving(&lp1)) {
-    ql_lp1_glide glide;
-    ql_lp1_glide_begin(&lp1, &glide);
-    ql_lp1_group_values values = ql_lp1_glide_values(&lp1, &glide);
-    ql_lp1_group_coeffs now = ql_lp1_glide_coeffs(&lp1, &glide, values);
-    bool has_next = groups > 1 && ql_lp1_glide_moving(&glide);
-    if (has_next) values = ql_lp1_glide_values(&lp1, &glide);
-    for (size_t g = 0;; ++g) {
-      ql_lp1_group_coeffs next = now;
-      const bool has_after = has_next && g + 2 < groups && ql_lp1_glide_moving(&glide);
-      ql_lp1_group_values after = values;
-      if (has_after) after = ql_lp1_glide_values(&lp1, &glide);
-      if (has_next) next = ql_lp1_glide_coeffs(&lp1, &glide, values);
-      for (size_t k = 0; k < 4; ++k, ++i)
-        out[i] = ql_ls1_output(&dry_gain, &lp_gain, &st, in[i], now.coef_x[k], now.coef_v[k],
-                               now.cutoff_rcp[k]);
-      if (!has_next) break;
-      now = next;
-      values = after;
-      has_next = has_after;
+inline void ql_ls1_process(ql_ls1_coeffs* c, ql_ls1_state* s, const float* in, float* out, size_t n)
+{
+    ql_ls1_update_coeffs_block(c);
+    // The output may alias the records as far as the compiler knows: the loop
+    // works on local copies, so that the smoothed values and the filter memory
+    // stay in registers. The filter memory is copied field by field: a
+    // whole-record copy lets Clang keep it in integer registers.
+    ql_lp1_coeffs lp1 = c->lp1;
+    ql_gain_coeffs dry_gain = c->dry_gain;
+    ql_gain_coeffs lp_gain = c->lp_gain;
+    ql_lp1_state st;
+    st.y_z1 = s->lp1_state.y_z1;
+    st.v_z1 = s->lp1_state.v_z1;
+    size_t i = 0;
+    // While the low-pass glides, it is filtered group by group of four samples
+    // (see ql_lp1_glide), with the coefficients of the next group and the
+    // smoothed values of the one after computed alongside.
+    const size_t groups = n / 4;
+    if (groups != 0 && ql_lp1_is_moving(&lp1)) {
+        ql_lp1_glide glide;
+        ql_lp1_glide_begin(&lp1, &glide);
+        ql_lp1_group_values values = ql_lp1_glide_values(&lp1, &glide);
+        ql_lp1_group_coeffs now = ql_lp1_glide_coeffs(&lp1, &glide, values);
+        bool has_next = groups > 1 && ql_lp1_glide_moving(&glide);
+        if (has_next)
+            values = ql_lp1_glide_values(&lp1, &glide);
+        for (size_t g = 0;; ++g) {
+            ql_lp1_group_coeffs next = now;
+            const bool has_after = has_next && g + 2 < groups && ql_lp1_glide_moving(&glide);
+            ql_lp1_group_values after = values;
+            if (has_after)
+                after = ql_lp1_glide_values(&lp1, &glide);
+            if (has_next)
+                next = ql_lp1_glide_coeffs(&lp1, &glide, values);
+            for (size_t k = 0; k < 4; ++k, ++i)
+                out[i] =
+                    ql_ls1_output(&dry_gain, &lp_gain, &st, in[i], now.coef_x[k], now.coef_v[k], now.cutoff_rcp[k]);
+            if (!has_next)
+                break;
+            now = next;
+            values = after;
+            has_next = has_after;
+        }
+        ql_lp1_glide_end(&lp1, &glide);
     }
-    ql_lp1_glide_end(&lp1, &glide);
-  }
-  if (ql_lp1_is_moving(&lp1)) {
-    // Fewer than four samples left in a glide.
-    for (; i < n; ++i) {
-      ql_lp1_do_update_coeffs(&lp1, false);
-      out[i] = ql_ls1_output(&dry_gain, &lp_gain, &st, in[i], lp1.coef_x, lp1.coef_v,
-                             lp1.cutoff_rcp);
+    if (ql_lp1_is_moving(&lp1)) {
+        // Fewer than four samples left in a glide.
+        for (; i < n; ++i) {
+            ql_lp1_do_update_coeffs(&lp1, false);
+            out[i] = ql_ls1_output(&dry_gain, &lp_gain, &st, in[i], lp1.coef_x, lp1.coef_v, lp1.cutoff_rcp);
+        }
+    } else {
+        // Settled: the low-pass update would return at once on every sample.
+        const float coef_x = lp1.coef_x;
+        const float coef_v = lp1.coef_v;
+        const float cutoff_rcp = lp1.cutoff_rcp;
+        for (; i < n; ++i)
+            out[i] = ql_ls1_output(&dry_gain, &lp_gain, &st, in[i], coef_x, coef_v, cutoff_rcp);
     }
-  } else {
-    // Settled: the low-pass update would return at once on every sample.
-    const float coef_x = lp1.coef_x;
-    const float coef_v = lp1.coef_v;
-    const float cutoff_rcp = lp1.cutoff_rcp;
-    for (; i < n; ++i)
-      out[i] = ql_ls1_output(&dry_gain, &lp_gain, &st, in[i], coef_x, coef_v, cutoff_rcp);
-  }
-  c->lp1 = lp1;
-  c->dry_gain = dry_gain;
-  c->lp_gain = lp_gain;
-  s->lp1_state.y_z1 = st.y_z1;
-  s->lp1_state.v_z1 = st.v_z1;
+    c->lp1 = lp1;
+    c->dry_gain = dry_gain;
+    c->lp_gain = lp_gain;
+    s->lp1_state.y_z1 = st.y_z1;
+    s->lp1_state.v_z1 = st.v_z1;
 }

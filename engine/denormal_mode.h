@@ -9,8 +9,8 @@
 #include <xmmintrin.h>
 
 struct DenormalMode {
-    uint32_t flushToZero;        // MXCSR bit 15
-    uint32_t denormalsAreZero;   // MXCSR bit 6
+    uint32_t flushToZero;       // MXCSR bit 15
+    uint32_t denormalsAreZero;  // MXCSR bit 6
 };
 
 // Both bits go in one write, and none when they already hold: each write of
@@ -71,11 +71,13 @@ inline void denormalModeLeave(DenormalMode previous)
 
 #else
 
-struct DenormalMode {};
+struct DenormalMode { };
 inline DenormalMode denormalModeEnter()
 {
     return {};
 }
-inline void denormalModeLeave(DenormalMode) {}
+inline void denormalModeLeave(DenormalMode)
+{
+}
 
 #endif

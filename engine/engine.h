@@ -9,35 +9,48 @@
 #include "dsp/ql_ls1.h"
 
 struct Engine {
-  ql_ls1_coeffs coeffs;
-  ql_ls1_state state;
+    ql_ls1_coeffs coeffs;
+    ql_ls1_state state;
 };
 
 enum : size_t {
-  kEngineParamCutoff = 0,  // Hz
-  kEngineParamGain = 1,    // dB
+    kEngineParamCutoff = 0,  // Hz
+    kEngineParamGain = 1,    // dB
 };
 
 // Defaults: 1000 Hz, 0 dB. Sample-rate fields and filter memory come with
 // engineSetSampleRate and engineReset.
-inline void engineInit(Engine* engine) { ql_ls1_init(&engine->coeffs); }
+inline void engineInit(Engine* engine)
+{
+    ql_ls1_init(&engine->coeffs);
+}
 
 // fs > 0. Takes effect with the next engineReset.
-inline void engineSetSampleRate(Engine* engine, float sampleRate) {
-  ql_ls1_set_sample_rate(&engine->coeffs, sampleRate);
+inline void engineSetSampleRate(Engine* engine, float sampleRate)
+{
+    ql_ls1_set_sample_rate(&engine->coeffs, sampleRate);
 }
 
 // Current parameters without a glide, filter memory cleared.
-inline void engineReset(Engine* engine) { ql_ls1_reset(&engine->coeffs, &engine->state); }
+inline void engineReset(Engine* engine)
+{
+    ql_ls1_reset(&engine->coeffs, &engine->state);
+}
 
 // Marks a change only; nothing is recomputed before the next block. Other
 // indices are ignored.
-inline void engineSetParameter(Engine* engine, size_t index, float value) {
-  switch (index) {
-    case kEngineParamCutoff: ql_ls1_set_cutoff(&engine->coeffs, value); break;
-    case kEngineParamGain: ql_ls1_set_dc_gain_db(&engine->coeffs, value); break;
-    default: break;
-  }
+inline void engineSetParameter(Engine* engine, size_t index, float value)
+{
+    switch (index) {
+    case kEngineParamCutoff:
+        ql_ls1_set_cutoff(&engine->coeffs, value);
+        break;
+    case kEngineParamGain:
+        ql_ls1_set_dc_gain_db(&engine->coeffs, value);
+        break;
+    default:
+        break;
+    }
 }
 
 // Filter memory beyond this can overflow on its way to the output at gains up
@@ -48,21 +61,22 @@ inline constexpr float kEngineMemoryLimit = 0x1p124f;  // FLT_MAX / 16
 // Clears filter memory that a non-finite or huge sample has spoilt, so that
 // the next block of finite samples comes out finite. Once per block: the
 // per-sample loop stays as it is. NaN fails both comparisons.
-inline void engineRecoverMemory(Engine* engine) {
-  ql_lp1_state& s = engine->state.lp1_state;
-  const bool usable = s.y_z1 >= -kEngineMemoryLimit && s.y_z1 <= kEngineMemoryLimit &&
-                      s.v_z1 >= -kEngineMemoryLimit && s.v_z1 <= kEngineMemoryLimit;
-  if (!usable) {
-    s.y_z1 = 0.0f;
-    s.v_z1 = 0.0f;
-  }
+inline void engineRecoverMemory(Engine* engine)
+{
+    ql_lp1_state& s = engine->state.lp1_state;
+    const bool usable = s.y_z1 >= -kEngineMemoryLimit && s.y_z1 <= kEngineMemoryLimit &&
+                        s.v_z1 >= -kEngineMemoryLimit && s.v_z1 <= kEngineMemoryLimit;
+    if (!usable) {
+        s.y_z1 = 0.0f;
+        s.v_z1 = 0.0f;
+    }
 }
 
 // Filters n samples of the first input channel into the first output channel;
 // they may be the same buffer. With n = 0 a pending change is still folded in.
 // A bad sample spoils at most the block it arrives in.
-inline void engineProcess(Engine* engine, const float* const* inputs, float* const* outputs,
-                          size_t n) {
-  ql_ls1_process(&engine->coeffs, &engine->state, inputs[0], outputs[0], n);
-  engineRecoverMemory(engine);
+inline void engineProcess(Engine* engine, const float* const* inputs, float* const* outputs, size_t n)
+{
+    ql_ls1_process(&engine->coeffs, &engine->state, inputs[0], outputs[0], n);
+    engineRecoverMemory(engine);
 }

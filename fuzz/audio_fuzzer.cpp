@@ -31,8 +31,8 @@ namespace {
 
 double sampleRateFrom(Input& in)
 {
-    static const double common[] = {44100, 48000, 88200, 96000, 176400, 192000, 352800, 384000,
-                                    705600, 768000, 8000, 11025, 16000, 22050, 32000, 1};
+    static const double common[] = {44100,  48000,  88200, 96000, 176400, 192000, 352800, 384000,
+                                    705600, 768000, 8000,  11025, 16000,  22050,  32000,  1};
     const uint8_t b = in.byte();
     return b < 0xC0 ? common[b % 16] : in.f64();
 }

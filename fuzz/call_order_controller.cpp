@@ -59,8 +59,8 @@ void Session::setParamNormalized(Input& in)
     const int slot = parameterSlot(id);
     const tresult result = e->lpVtbl->setParamNormalized(e, id, value);
     const bool accept = slot >= 0 && value == value;
-    FUZZ_REQUIRE(result == (accept ? kResultOk : kResultFalse), "setParamNormalized(%u, %.17g) answered %d", id,
-                 value, result);
+    FUZZ_REQUIRE(result == (accept ? kResultOk : kResultFalse), "setParamNormalized(%u, %.17g) answered %d", id, value,
+                 result);
     if (accept)
         ctrl_.values[slot] = adjustedPlain(slot, toPlain(slot, value));
     const double normalized = e->lpVtbl->getParamNormalized(e, id);
@@ -103,8 +103,8 @@ void Session::controllerQueries(Input& in)
     case 1: {
         ParamID assigned = 77;
         FUZZ_REQUIRE(m->lpVtbl->getMidiControllerAssignment(m, index, static_cast<int16_t>(in.u16()),
-                                                            static_cast<int16_t>(in.u16()), &assigned) ==
-                             kInvalidArgument &&
+                                                            static_cast<int16_t>(in.u16()),
+                                                            &assigned) == kInvalidArgument &&
                          assigned == 77,
                      "getMidiControllerAssignment");
         break;

@@ -22,29 +22,65 @@ namespace fuzz {
 void Session::step(Input& in)
 {
     switch (in.byte() % 20) {
-    case 0: initialize(in); break;
+    case 0:
+        initialize(in);
+        break;
     case 1:
         FUZZ_REQUIRE(component()->lpVtbl->terminate(component()) == kResultOk, "terminate");
         proc_.initialized = false;
         break;
-    case 2: activateBus(in); break;
-    case 3: setBusArrangements(in); break;
-    case 4: setupProcessing(in); break;
-    case 5: setActive(in); break;
+    case 2:
+        activateBus(in);
+        break;
+    case 3:
+        setBusArrangements(in);
+        break;
+    case 4:
+        setupProcessing(in);
+        break;
+    case 5:
+        setActive(in);
+        break;
     case 6:
-    case 7: process(in); break;
-    case 8: setState(in); break;
-    case 9: getState(); break;
-    case 10: query(proc_, true, in); break;
-    case 11: addRef(in.flag() ? proc_ : static_cast<ObjectModel&>(ctrl_), in); break;
-    case 12: release(in.flag() ? proc_ : static_cast<ObjectModel&>(ctrl_), in); break;
-    case 13: processorQueries(in); break;
-    case 14: controllerInitialize(in); break;
-    case 15: setComponentState(in); break;
-    case 16: setParamNormalized(in); break;
-    case 17: setComponentHandler(in); break;
-    case 18: query(ctrl_, false, in); break;
-    default: controllerQueries(in); break;
+    case 7:
+        process(in);
+        break;
+    case 8:
+        setState(in);
+        break;
+    case 9:
+        getState();
+        break;
+    case 10:
+        query(proc_, true, in);
+        break;
+    case 11:
+        addRef(in.flag() ? proc_ : static_cast<ObjectModel&>(ctrl_), in);
+        break;
+    case 12:
+        release(in.flag() ? proc_ : static_cast<ObjectModel&>(ctrl_), in);
+        break;
+    case 13:
+        processorQueries(in);
+        break;
+    case 14:
+        controllerInitialize(in);
+        break;
+    case 15:
+        setComponentState(in);
+        break;
+    case 16:
+        setParamNormalized(in);
+        break;
+    case 17:
+        setComponentHandler(in);
+        break;
+    case 18:
+        query(ctrl_, false, in);
+        break;
+    default:
+        controllerQueries(in);
+        break;
     }
     checkController();
 }

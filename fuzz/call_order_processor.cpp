@@ -172,8 +172,8 @@ void Session::processorQueries(Input& in)
         break;
     }
     case 5:
-        FUZZ_REQUIRE(c->lpVtbl->setIoMode(c, type) == kNotImplemented && a->lpVtbl->setProcessing(a, in.byte()) ==
-                                                                              kNotImplemented,
+        FUZZ_REQUIRE(c->lpVtbl->setIoMode(c, type) == kNotImplemented &&
+                         a->lpVtbl->setProcessing(a, in.byte()) == kNotImplemented,
                      "setIoMode or setProcessing");
         break;
     case 6: {

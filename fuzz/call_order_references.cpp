@@ -37,8 +37,7 @@ TUID iidFrom(Input& in, int* known)
     return id;
 }
 
-template <typename Face>
-constexpr FaceCalls callsOf()
+template<typename Face> constexpr FaceCalls callsOf()
 {
     return {[](void* f, const TUID& iid, void** obj) {
                 return static_cast<Face*>(f)->lpVtbl->queryInterface(static_cast<Face*>(f), iid.bytes, obj);

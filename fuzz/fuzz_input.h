@@ -11,7 +11,11 @@ namespace fuzz {
 
 class Input {
 public:
-    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    Input(const uint8_t* data, size_t size)
+        : data_(data)
+        , size_(size)
+    {
+    }
 
     bool empty() const { return at_ >= size_; }
     size_t remaining() const { return empty() ? 0 : size_ - at_; }
@@ -19,8 +23,7 @@ public:
     uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
     bool flag() { return byte() & 1; }
 
-    template <typename T>
-    T raw()  // little-endian bytes of T, zero-padded at the end of the input
+    template<typename T> T raw()  // little-endian bytes of T, zero-padded at the end of the input
     {
         unsigned char bytes[sizeof(T)] = {};
         for (unsigned char& b : bytes)
@@ -37,11 +40,7 @@ public:
     double f64() { return raw<double>(); }
 
     // One of `count` entries of a table, chosen by one byte.
-    template <typename T, size_t N>
-    const T& pick(const T (&table)[N])
-    {
-        return table[byte() % N];
-    }
+    template<typename T, size_t N> const T& pick(const T (&table)[N]) { return table[byte() % N]; }
 
     // Up to `max` bytes, fewer when the input ends.
     size_t take(void* out, size_t max)

@@ -114,7 +114,9 @@ uint32_t floatingPointMode()
     return 0;
 }
 
-void setFloatingPointMode(uint32_t) {}
+void setFloatingPointMode(uint32_t)
+{
+}
 #endif
 
 }  // namespace fuzz

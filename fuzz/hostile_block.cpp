@@ -12,8 +12,7 @@ namespace {
 
 constexpr uint32_t canaryBits = 0x7FA5A5A5u;  // a NaN: unwritten output shows as NaN
 
-template <typename T>
-T* allocateExactly(int32_t count)
+template<typename T> T* allocateExactly(int32_t count)
 {
     return static_cast<T*>(malloc(sizeof(T) * static_cast<size_t>(count > 0 ? count : 0)));
 }
@@ -178,9 +177,10 @@ void HostileBlock::check(bool engineRan, bool bounded) const
                 isOutput = isOutput || bus.channelBuffers32[c] == buffer;
         }
         if (negative || !isOutput || (engineRan && buffer != engineOut)) {
-            checkUntouched(buffer, before_[k], negative ? "a buffer of a negative-size block"
-                                               : isOutput ? "an output channel the engine does not write"
-                                                          : "an input channel");
+            checkUntouched(buffer, before_[k],
+                           negative   ? "a buffer of a negative-size block"
+                           : isOutput ? "an output channel the engine does not write"
+                                      : "an input channel");
             continue;
         }
         for (int32_t i = 0; i < samples_; ++i) {

@@ -52,7 +52,7 @@ private:
     void fillSamples(Input& in, float* channel);
     void checkUntouched(const float* channel, const std::vector<float>& before, const char* what) const;
 
-    int32_t samples_ = 0;   // allocated per channel
+    int32_t samples_ = 0;  // allocated per channel
     Side inputs_, outputs_;
     std::vector<float*> buffers_;             // every distinct channel buffer
     std::vector<std::vector<float>> before_;  // its content before process

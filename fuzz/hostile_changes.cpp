@@ -66,8 +66,7 @@ int32_t changesCount(IParameterChanges* c)
 IParamValueQueue* changesData(IParameterChanges* c, int32_t index)
 {
     HostileChanges* self = changesOf(c);
-    FUZZ_REQUIRE(index >= 0 && index < self->reportedCount, "getParameterData(%d) of %d", index,
-                 self->reportedCount);
+    FUZZ_REQUIRE(index >= 0 && index < self->reportedCount, "getParameterData(%d) of %d", index, self->reportedCount);
     if (index >= static_cast<int32_t>(self->queues.size()) || self->nullQueue[static_cast<size_t>(index)])
         return nullptr;
     return &self->queues[static_cast<size_t>(index)];
@@ -105,17 +104,22 @@ tresult pointResultFrom(Input& in)
     return b < 0xF8 ? kResultFalse : in.i32();
 }
 
-template <typename T>
-T subnormalAsZero(T x)
+template<typename T> T subnormalAsZero(T x)
 {
     return std::fpclassify(x) == FP_SUBNORMAL ? std::copysign(T{0}, x) : x;
 }
 
 }  // namespace
 
-HostileQueue::HostileQueue() : IParamValueQueue{&queueVtbl} {}
+HostileQueue::HostileQueue()
+    : IParamValueQueue{&queueVtbl}
+{
+}
 
-HostileChanges::HostileChanges() : IParameterChanges{&changesVtbl} {}
+HostileChanges::HostileChanges()
+    : IParameterChanges{&changesVtbl}
+{
+}
 
 void HostileChanges::fill(Input& in, int32_t numSamples)
 {

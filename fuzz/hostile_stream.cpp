@@ -154,7 +154,9 @@ StreamScript StreamScript::from(Input& in)
 }
 
 HostileStream::HostileStream(const StreamScript& s, std::vector<uint8_t> data)
-    : IBStream{&hostileStreamVtbl}, script(s), bytes(std::move(data))
+    : IBStream{&hostileStreamVtbl}
+    , script(s)
+    , bytes(std::move(data))
 {
 }
 

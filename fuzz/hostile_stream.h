@@ -15,9 +15,9 @@ namespace fuzz {
 struct StreamScript {
     tresult seekResult[2] = {kResultOk, kResultOk};  // the first seek, then every later one
     tresult tellResult = kResultOk;
-    bool tellLies = false;    // tell reports toldPosition instead of the true position
+    bool tellLies = false;  // tell reports toldPosition instead of the true position
     int64_t toldPosition = 0;
-    int32_t readChunk = 0;    // > 0: a read moves at most this many bytes
+    int32_t readChunk = 0;  // > 0: a read moves at most this many bytes
     tresult readResult = kResultOk;
     int32_t readCountError = 0;  // added to the count that read reports
     int32_t writeChunk = 0;

@@ -64,8 +64,9 @@ ParamID parameterIdFrom(Input& in)
 double normalizedValueFrom(Input& in)
 {
     constexpr double inf = std::numeric_limits<double>::infinity();
-    static const double special[] = {0.0, 1.0, -0.0, 0.5, -1e-300, 1.0000000000000002, -inf, inf,
-                                     std::numeric_limits<double>::quiet_NaN(), 1e308, -1e308, 2.0};
+    static const double special[] = {
+        0.0,   1.0,    -0.0, 0.5, -1e-300, 1.0000000000000002, -inf, inf, std::numeric_limits<double>::quiet_NaN(),
+        1e308, -1e308, 2.0};
     const uint8_t b = in.byte();
     if (b < 0x80)
         return in.u16() / 65535.0;

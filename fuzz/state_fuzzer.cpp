@@ -101,8 +101,8 @@ void loadController(PluginPair& plugin, Model& model, Input& in)
     const tresult result = c->lpVtbl->setComponentState(c, &stream);
     requireCalls(stream, expected.calls, "setComponentState");
     const bool accept = takesState(expected);
-    FUZZ_REQUIRE(result == (accept ? kResultOk : kResultFalse), "setComponentState answered %d, expected %s",
-                 result, accept ? "kResultOk" : "kResultFalse");
+    FUZZ_REQUIRE(result == (accept ? kResultOk : kResultFalse), "setComponentState answered %d, expected %s", result,
+                 accept ? "kResultOk" : "kResultFalse");
     if (accept) {
         float values[2];
         loadedValues(expected, values);
@@ -114,8 +114,8 @@ void loadController(PluginPair& plugin, Model& model, Input& in)
         const double normalized = c->lpVtbl->getParamNormalized(c, id);
         const double expectedNormalized = toNormalized(k, model.controller[k]);
         FUZZ_REQUIRE(normalized >= 0.0 && normalized <= 1.0, "controller's normalized value %.17g", normalized);
-        FUZZ_REQUIRE(normalized == expectedNormalized, "controller holds %.17g for %u, expected %.17g", normalized,
-                     id, expectedNormalized);
+        FUZZ_REQUIRE(normalized == expectedNormalized, "controller holds %.17g for %u, expected %.17g", normalized, id,
+                     expectedNormalized);
     }
 }
 
@@ -126,7 +126,8 @@ void save(PluginPair& plugin, const Model& model, Input& in)
     const tresult result = plugin.component->lpVtbl->getState(plugin.component, &stream);
     requireCalls(stream, {{StreamCall::write, 8, 0}}, "getState");
     const int64_t moved = script.writeChunk > 0 && script.writeChunk < 8 ? script.writeChunk : 8;
-    const int32_t reported = static_cast<int32_t>(static_cast<uint32_t>(moved) + static_cast<uint32_t>(script.writeCountError));
+    const int32_t reported =
+        static_cast<int32_t>(static_cast<uint32_t>(moved) + static_cast<uint32_t>(script.writeCountError));
     FUZZ_REQUIRE(result == (reported == 8 ? kResultOk : kResultFalse), "getState answered %d for %d bytes taken",
                  result, reported);
     const std::vector<uint8_t> expected = stateBytes(model.processor);

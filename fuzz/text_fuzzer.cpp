@@ -133,8 +133,7 @@ void readText(IEditController* controller, Input& in)
 
     double parsed = 1234.5;
     module().tcharToD()(text.units, &parsed);
-    FUZZ_REQUIRE(sameBits(parsed, expected), "TCharToD gave %.17g, expected %.17g (%zu units)", parsed, expected,
-                 end);
+    FUZZ_REQUIRE(sameBits(parsed, expected), "TCharToD gave %.17g, expected %.17g (%zu units)", parsed, expected, end);
 
     const double sentinel = 42.25;
     double normalized = sentinel;
@@ -161,9 +160,23 @@ double valueFrom(Input& in, int slot)
     const uint8_t b = in.byte();
     if (b >= 0x60 || slot < 0)
         return normalizedValueFrom(in);
-    static const double plains[] = {0.05, 2.675, 0.999, 9.99, 10.0, 999.9999999999999, 1000.0, 19999.999999999996,
-                                    -0.3999999999999986, 0.005, 1e15, 1e22, 1e23, 123456789.125, -1e-300,
-                                    1e100, 9.999e99};  // times 1e23 or 1e24: the longest texts
+    static const double plains[] = {0.05,
+                                    2.675,
+                                    0.999,
+                                    9.99,
+                                    10.0,
+                                    999.9999999999999,
+                                    1000.0,
+                                    19999.999999999996,
+                                    -0.3999999999999986,
+                                    0.005,
+                                    1e15,
+                                    1e22,
+                                    1e23,
+                                    123456789.125,
+                                    -1e-300,
+                                    1e100,
+                                    9.999e99};  // times 1e23 or 1e24: the longest texts
     const double plain = in.pick(plains) * (b & 1 ? 1.0 : -1.0) * std::pow(10.0, static_cast<int8_t>(in.byte()) % 40);
     return slot == 0 ? toNormalized(0, std::fabs(plain)) : toNormalized(1, plain);
 }
@@ -219,8 +232,8 @@ void writeText(IEditController* controller, Input& in)
     const int maxDigits = plain < 0 ? 123 : 124;
     if (!isNumber(s)) {
         // Only what has too many digits for the text may be written otherwise.
-        FUZZ_REQUIRE(integerDigits(plain) > maxDigits && s == (plain < 0 ? u"-inf" : u"inf"),
-                     "%.17g written as \"%s\"", plain, ascii.c_str());
+        FUZZ_REQUIRE(integerDigits(plain) > maxDigits && s == (plain < 0 ? u"-inf" : u"inf"), "%.17g written as \"%s\"",
+                     plain, ascii.c_str());
         return;
     }
     FUZZ_REQUIRE(integerDigits(plain) <= maxDigits, "%.17g written as \"%s\"", plain, ascii.c_str());

@@ -47,8 +47,8 @@ tresult handlerRestart(IComponentHandler* self, int32_t)
     return kResultOk;
 }
 
-const IComponentHandlerVtbl handlerVtbl = {handlerQuery, handlerAddRef,   handlerRelease, handlerEdit,
-                                           handlerPerformEdit, handlerEdit, handlerRestart};
+const IComponentHandlerVtbl handlerVtbl = {handlerQuery,       handlerAddRef, handlerRelease, handlerEdit,
+                                           handlerPerformEdit, handlerEdit,   handlerRestart};
 
 tresult contextQuery(FUnknown* self, const char*, void** obj)
 {
@@ -66,7 +66,13 @@ const FUnknownVtbl contextVtbl = {contextQuery, contextCount, contextCount};
 
 }  // namespace
 
-CountingHandler::CountingHandler() : IComponentHandler{&handlerVtbl} {}
-HostContext::HostContext() : FUnknown{&contextVtbl} {}
+CountingHandler::CountingHandler()
+    : IComponentHandler{&handlerVtbl}
+{
+}
+HostContext::HostContext()
+    : FUnknown{&contextVtbl}
+{
+}
 
 }  // namespace host

@@ -98,7 +98,14 @@ const IBStreamVtbl memoryStreamVtbl = {queryInterface, addRef, release, read, wr
 
 }  // namespace
 
-MemoryStream::MemoryStream() : IBStream{&memoryStreamVtbl} {}
-MemoryStream::MemoryStream(std::vector<uint8_t> data) : IBStream{&memoryStreamVtbl}, bytes(std::move(data)) {}
+MemoryStream::MemoryStream()
+    : IBStream{&memoryStreamVtbl}
+{
+}
+MemoryStream::MemoryStream(std::vector<uint8_t> data)
+    : IBStream{&memoryStreamVtbl}
+    , bytes(std::move(data))
+{
+}
 
 }  // namespace host

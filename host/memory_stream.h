@@ -17,10 +17,10 @@ struct MemoryStream : IBStream {
     int64_t position = 0;
 
     // Faults to inject.
-    bool failSeek = false;   // seek answers kResultFalse
-    bool failTell = false;   // tell answers kResultFalse
-    bool failRead = false;   // read answers kResultFalse and delivers nothing
-    bool failWrite = false;  // write answers kResultFalse and stores nothing
+    bool failSeek = false;              // seek answers kResultFalse
+    bool failTell = false;              // tell answers kResultFalse
+    bool failRead = false;              // read answers kResultFalse and delivers nothing
+    bool failWrite = false;             // write answers kResultFalse and stores nothing
     int32_t maxReadChunk = INT32_MAX;   // read delivers at most this many bytes a call
     int32_t maxWriteChunk = INT32_MAX;  // write stores at most this many bytes a call
     int64_t claimedSize = -1;           // >= 0: the end lies here, whatever the buffer holds

@@ -30,9 +30,12 @@ tresult queueAddPoint(IParamValueQueue*, int32_t, ParamValue, int32_t*)
     return kResultFalse;
 }
 
-const IParamValueQueueVtbl queueVtbl = {queryNothing<IParamValueQueue>, uncounted<IParamValueQueue>,
-                                        uncounted<IParamValueQueue>,    queueId,
-                                        queuePointCount,                queueGetPoint,
+const IParamValueQueueVtbl queueVtbl = {queryNothing<IParamValueQueue>,
+                                        uncounted<IParamValueQueue>,
+                                        uncounted<IParamValueQueue>,
+                                        queueId,
+                                        queuePointCount,
+                                        queueGetPoint,
                                         queueAddPoint};
 
 int32_t changesCount(IParameterChanges* changes)
@@ -53,17 +56,28 @@ IParamValueQueue* changesAdd(IParameterChanges*, const ParamID*, int32_t*)
     return nullptr;
 }
 
-const IParameterChangesVtbl changesVtbl = {queryNothing<IParameterChanges>, uncounted<IParameterChanges>,
-                                           uncounted<IParameterChanges>,    changesCount,
-                                           changesData,                     changesAdd};
+const IParameterChangesVtbl changesVtbl = {queryNothing<IParameterChanges>,
+                                           uncounted<IParameterChanges>,
+                                           uncounted<IParameterChanges>,
+                                           changesCount,
+                                           changesData,
+                                           changesAdd};
 
 }  // namespace
 
-ParamValueQueue::ParamValueQueue(ParamID queueIdValue) : IParamValueQueue{&queueVtbl}, id(queueIdValue) {}
+ParamValueQueue::ParamValueQueue(ParamID queueIdValue)
+    : IParamValueQueue{&queueVtbl}
+    , id(queueIdValue)
+{
+}
 
-ParameterChanges::ParameterChanges() : IParameterChanges{&changesVtbl} {}
+ParameterChanges::ParameterChanges()
+    : IParameterChanges{&changesVtbl}
+{
+}
 
-ParameterChanges::ParameterChanges(const std::vector<Point>& table) : ParameterChanges()
+ParameterChanges::ParameterChanges(const std::vector<Point>& table)
+    : ParameterChanges()
 {
     for (const Point& point : table)
         add(point);

@@ -9,8 +9,8 @@ namespace host {
 
 struct Point {
     ParamID id;
-    int32_t offset;     // sample offset within the block
-    ParamValue value;   // normalized
+    int32_t offset;    // sample offset within the block
+    ParamValue value;  // normalized
 };
 
 struct ParamValueQueue : IParamValueQueue {

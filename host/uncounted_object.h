@@ -6,15 +6,13 @@
 
 namespace host {
 
-template <typename Interface>
-tresult queryNothing(Interface*, const char*, void** obj)
+template<typename Interface> tresult queryNothing(Interface*, const char*, void** obj)
 {
     *obj = nullptr;
     return kNoInterface;
 }
 
-template <typename Interface>
-uint32_t uncounted(Interface*)
+template<typename Interface> uint32_t uncounted(Interface*)
 {
     return 1;
 }

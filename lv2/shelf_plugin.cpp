@@ -93,7 +93,9 @@ void run(LV2_Handle instance, uint32_t sampleCount)
     denormalModeLeave(callerMode);
 }
 
-void deactivate(LV2_Handle) {}
+void deactivate(LV2_Handle)
+{
+}
 
 void cleanup(LV2_Handle instance)
 {

@@ -15,10 +15,10 @@ inline constexpr ParameterId dataCutoffParamId = 0x6a566fcd;
 inline constexpr ParameterId dataGainParamId = 0x686af6ff;
 
 // Bits of ParamData::flags.
-inline constexpr uint32_t paramFlagOnOff = 1;       // snap to 0 or 1 (bits 1 and 2 are tested together)
+inline constexpr uint32_t paramFlagOnOff = 1;  // snap to 0 or 1 (bits 1 and 2 are tested together)
 inline constexpr uint32_t paramFlagOnOffAlt = 2;
-inline constexpr uint32_t paramFlagInteger = 4;     // nearest integer, halves away from zero
-inline constexpr uint32_t paramFlagLogarithmic = 8; // exponential map from normalized to plain
+inline constexpr uint32_t paramFlagInteger = 4;      // nearest integer, halves away from zero
+inline constexpr uint32_t paramFlagLogarithmic = 8;  // exponential map from normalized to plain
 
 // Row flags: the snapping bits above, and whether hosts may automate it.
 inline constexpr uint32_t parameterSnapFlags = paramFlagOnOff | paramFlagOnOffAlt | paramFlagInteger;
@@ -31,19 +31,18 @@ struct ParameterRow {
     const char* title;  // ASCII
     const char* shortTitle;
     const char* units;
-    double min, max;        // plain range, in units
-    double def;             // default plain value
-    double defNormalized;   // parameterPlainToNormalized(def), stored: the same bits on every C library
+    double min, max;       // plain range, in units
+    double def;            // default plain value
+    double defNormalized;  // parameterPlainToNormalized(def), stored: the same bits on every C library
     ParameterScale scale;
-    double mapK;            // ln(max / min) when logarithmic, stored for the same reason; else 0
-    uint32_t flags;         // parameterSnapFlags bits, parameterAutomatable
+    double mapK;     // ln(max / min) when logarithmic, stored for the same reason; else 0
+    uint32_t flags;  // parameterSnapFlags bits, parameterAutomatable
 };
 
 inline constexpr ParameterRow parameterRows[] = {
     {dataCutoffParamId, "Cutoff", "Cutoff", "Hz", 20.0, 20000.0, 1000.0, 0.5663233347786729,
      ParameterScale::logarithmic, 6.907755278982137, parameterAutomatable},
-    {dataGainParamId, "Gain", "Gain", "dB", -20.0, 20.0, 0.0, 0.5,
-     ParameterScale::linear, 0.0, parameterAutomatable},
+    {dataGainParamId, "Gain", "Gain", "dB", -20.0, 20.0, 0.0, 0.5, ParameterScale::linear, 0.0, parameterAutomatable},
 };
 
 inline constexpr uint64_t parameterCount = sizeof(parameterRows) / sizeof(parameterRows[0]);
@@ -55,17 +54,15 @@ struct ParamData {
     double max;
     double def;
     uint32_t flags;
-    double mapK;     // ln(max / min) for a logarithmic parameter, else 0
+    double mapK;  // ln(max / min) for a logarithmic parameter, else 0
 };
 
 // A table with one entry per row, built at compile time.
-template <typename Entry>
-struct ParameterTable {
+template<typename Entry> struct ParameterTable {
     Entry entries[parameterCount];
 };
 
-template <typename Entry, typename Derive>
-constexpr ParameterTable<Entry> deriveParameterTable(Derive derive)
+template<typename Entry, typename Derive> constexpr ParameterTable<Entry> deriveParameterTable(Derive derive)
 {
     ParameterTable<Entry> table{};
     for (uint64_t position = 0; position < parameterCount; ++position)

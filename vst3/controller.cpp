@@ -36,18 +36,18 @@ static uint32_t controllerRelease(Controller* controller)
     return count;
 }
 
-#define CONTROLLER_FACE_REFERENCES(Interface, Field)                                                \
+#define CONTROLLER_FACE_REFERENCES(Interface, Field)                                                   \
     static tresult controller##Interface##QueryInterface(Interface* self, const char* iid, void** obj) \
-    {                                                                                               \
-        return controllerQueryInterface(RECORD_OF(Controller, Field, self), iid, obj);              \
-    }                                                                                               \
-    static uint32_t controller##Interface##AddRef(Interface* self)                                  \
-    {                                                                                               \
-        return controllerAddRef(RECORD_OF(Controller, Field, self));                                \
-    }                                                                                               \
-    static uint32_t controller##Interface##Release(Interface* self)                                 \
-    {                                                                                               \
-        return controllerRelease(RECORD_OF(Controller, Field, self));                               \
+    {                                                                                                  \
+        return controllerQueryInterface(RECORD_OF(Controller, Field, self), iid, obj);                 \
+    }                                                                                                  \
+    static uint32_t controller##Interface##AddRef(Interface* self)                                     \
+    {                                                                                                  \
+        return controllerAddRef(RECORD_OF(Controller, Field, self));                                   \
+    }                                                                                                  \
+    static uint32_t controller##Interface##Release(Interface* self)                                    \
+    {                                                                                                  \
+        return controllerRelease(RECORD_OF(Controller, Field, self));                                  \
     }
 
 CONTROLLER_FACE_REFERENCES(IEditController, vtblIEditController)
@@ -129,8 +129,7 @@ static tresult controllerGetParameterInfo(IEditController*, int32_t paramIndex, 
     return kResultOk;
 }
 
-static tresult controllerGetParamStringByValue(IEditController*, ParamID id, ParamValue valueNormalized,
-                                               TChar* string)
+static tresult controllerGetParamStringByValue(IEditController*, ParamID id, ParamValue valueNormalized, TChar* string)
 {
     if (!string)
         return kInvalidArgument;
@@ -143,8 +142,7 @@ static tresult controllerGetParamStringByValue(IEditController*, ParamID id, Par
 
 // A negative number for a logarithmic parameter has no normalized value (the
 // map gives NaN); it is taken as the bottom of the range, as 0 already is.
-static tresult controllerGetParamValueByString(IEditController*, ParamID id, TChar* string,
-                                               ParamValue* valueNormalized)
+static tresult controllerGetParamValueByString(IEditController*, ParamID id, TChar* string, ParamValue* valueNormalized)
 {
     if (!string || !valueNormalized)
         return kInvalidArgument;

@@ -8,10 +8,10 @@
 struct Controller {
     const IEditControllerVtbl* vtblIEditController;  // faces first, in this order
     const IMidiMappingVtbl* vtblIMidiMapping;
-    uint32_t refCount;                   // shared by both faces
-    FUnknown* context;                   // the host's, not counted; non-null once initialized
-    double parameters[parameterCount];   // plain values, by ParamData position
-    IComponentHandler* componentHandler; // one reference held while set
+    uint32_t refCount;                    // shared by both faces
+    FUnknown* context;                    // the host's, not counted; non-null once initialized
+    double parameters[parameterCount];    // plain values, by ParamData position
+    IComponentHandler* componentHandler;  // one reference held while set
 };
 
 // Allocates a controller with count 1, handed out through its IEditController face.

@@ -57,8 +57,7 @@ static int32_t factoryCountClasses(IPluginFactory3*)
 }
 
 // The fields that all three description forms share.
-template <typename Info>
-static void describeCommon(int32_t index, Info* info)
+template<typename Info> static void describeCommon(int32_t index, Info* info)
 {
     memcpy(info->cid, (index == 0 ? dataPluginCID : dataControllerCID).bytes, sizeof info->cid);
     info->cardinality = kManyInstances;
@@ -158,10 +157,9 @@ static tresult factorySetHostContext(IPluginFactory3*, FUnknown*)
 }
 
 static const IPluginFactory3Vtbl factoryVtbl = {
-    factoryQueryInterface,      factoryAddRef,        factoryRelease,
-    factoryGetFactoryInfo,      factoryCountClasses,  factoryGetClassInfo,
-    factoryCreateInstance,      factoryGetClassInfo2, factoryGetClassInfoUnicode,
-    factorySetHostContext,
+    factoryQueryInterface,      factoryAddRef,         factoryRelease,        factoryGetFactoryInfo,
+    factoryCountClasses,        factoryGetClassInfo,   factoryCreateInstance, factoryGetClassInfo2,
+    factoryGetClassInfoUnicode, factorySetHostContext,
 };
 
 IPluginFactory3 factory = {&factoryVtbl};

@@ -36,8 +36,7 @@ inline constexpr InterfaceFace controllerFaces[] = {
 };
 
 // The entry that answers iid, or null when the object does not offer it.
-template <size_t N>
-const InterfaceFace* faceFor(const InterfaceFace (&faces)[N], const char* iid)
+template<size_t N> const InterfaceFace* faceFor(const InterfaceFace (&faces)[N], const char* iid)
 {
     for (const InterfaceFace& entry : faces)
         if (tuidEquals(iid, *entry.iid))
@@ -48,7 +47,7 @@ const InterfaceFace* faceFor(const InterfaceFace (&faces)[N], const char* iid)
 // queryInterface of any record: the face that answers iid, with a reference
 // added, or null and kNoInterface with the count unchanged. A host's null
 // identifier or out pointer is kInvalidArgument (the out pointer, if any, null).
-template <typename Record, size_t N>
+template<typename Record, size_t N>
 tresult queryFace(Record* record, const InterfaceFace (&faces)[N], const char* iid, void** obj)
 {
     if (!obj)

@@ -26,8 +26,7 @@ inline uint32_t refCountRelease(uint32_t* count)
 
 // Copies an 8-bit constant with its terminator; the rest of the field keeps
 // what the caller left there.
-template <size_t FieldSize, size_t TextSize>
-inline void copyText(char (&field)[FieldSize], const char (&text)[TextSize])
+template<size_t FieldSize, size_t TextSize> inline void copyText(char (&field)[FieldSize], const char (&text)[TextSize])
 {
     static_assert(TextSize <= FieldSize);
     for (size_t i = 0; i < TextSize; ++i)

@@ -36,18 +36,18 @@ static uint32_t pluginRelease(Processor* processor)
     return count;
 }
 
-#define PROCESSOR_FACE_REFERENCES(Interface, Field)                                           \
+#define PROCESSOR_FACE_REFERENCES(Interface, Field)                                                \
     static tresult plugin##Interface##QueryInterface(Interface* self, const char* iid, void** obj) \
-    {                                                                                          \
-        return pluginQueryInterface(RECORD_OF(Processor, Field, self), iid, obj);              \
-    }                                                                                          \
-    static uint32_t plugin##Interface##AddRef(Interface* self)                                 \
-    {                                                                                          \
-        return pluginAddRef(RECORD_OF(Processor, Field, self));                                \
-    }                                                                                          \
-    static uint32_t plugin##Interface##Release(Interface* self)                                \
-    {                                                                                          \
-        return pluginRelease(RECORD_OF(Processor, Field, self));                               \
+    {                                                                                              \
+        return pluginQueryInterface(RECORD_OF(Processor, Field, self), iid, obj);                  \
+    }                                                                                              \
+    static uint32_t plugin##Interface##AddRef(Interface* self)                                     \
+    {                                                                                              \
+        return pluginAddRef(RECORD_OF(Processor, Field, self));                                    \
+    }                                                                                              \
+    static uint32_t plugin##Interface##Release(Interface* self)                                    \
+    {                                                                                              \
+        return pluginRelease(RECORD_OF(Processor, Field, self));                                   \
     }
 
 PROCESSOR_FACE_REFERENCES(IComponent, vtblIComponent)

@@ -15,15 +15,15 @@ struct Processor {
     uint32_t refCount;  // shared by the three faces
     FUnknown* context;  // the host's, not counted; non-null once initialized
     Engine engine;
-    float sampleRate;                   // Hz, from setupProcessing
-    ValueExchange exchange;             // the values shared with the host's threads
-    const float* inputChannels[1];      // the block's channel buffers
+    float sampleRate;               // Hz, from setupProcessing
+    ValueExchange exchange;         // the values shared with the host's threads
+    const float* inputChannels[1];  // the block's channel buffers
     float* outputChannels[1];
-    uint8_t processingEnabled;          // fixed at setActive(true): both buses active
+    uint8_t processingEnabled;  // fixed at setActive(true): both buses active
     TBool inputBusActive;
     TBool outputBusActive;
-    void* engineMemory;                 // the engine needs none; released if ever set
-    IBStream* stateStream;              // the stream of the getState in progress
+    void* engineMemory;     // the engine needs none; released if ever set
+    IBStream* stateStream;  // the stream of the getState in progress
 };
 
 // Allocates a processor with count 1, handed out through its IComponent face.

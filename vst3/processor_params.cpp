@@ -21,8 +21,7 @@ static bool pointForNow(IParamValueQueue* queue, bool beforeBlock, ParamValue* v
     return queue->lpVtbl->getPoint(queue, points - 1, &offset, value) == kResultOk && offset > 0;
 }
 
-void processQueues(Processor* processor, ProcessData* data, int32_t reported, bool beforeBlock, bool locked,
-                   bool tried)
+void processQueues(Processor* processor, ProcessData* data, int32_t reported, bool beforeBlock, bool locked, bool tried)
 {
     ValueExchange* exchange = &processor->exchange;
     // Tried after the count (the sets agreed before it): a setState or

@@ -8,7 +8,7 @@
 
 // Collects channel pointers bus by bus into the slots, never past them.
 // Returns how many slots were filled.
-template <typename Sample>
+template<typename Sample>
 static int32_t gatherChannels(Sample** slots, int32_t slotCount, const AudioBusBuffers* buses, int32_t busCount)
 {
     int32_t k = 0;
@@ -19,8 +19,7 @@ static int32_t gatherChannels(Sample** slots, int32_t slotCount, const AudioBusB
 }
 
 // Zeros in every output channel, in the width the host's buffers have.
-template <typename Sample>
-static void writeSilence(const ProcessData* data, Sample** AudioBusBuffers::*channels)
+template<typename Sample> static void writeSilence(const ProcessData* data, Sample** AudioBusBuffers::*channels)
 {
     if (!data->outputs || data->numSamples < 0)
         return;
@@ -41,8 +40,8 @@ static bool gatherBlock(Processor* processor, const ProcessData* data)
     // the slots without the loops; it fills them as the loops would.
     const AudioBusBuffers* in = data->inputs;
     const AudioBusBuffers* out = data->outputs;
-    if (data->numInputs == 1 && data->numOutputs == 1 && in && out && in->numChannels == 1 &&
-        out->numChannels == 1 && in->channelBuffers32 && out->channelBuffers32) {
+    if (data->numInputs == 1 && data->numOutputs == 1 && in && out && in->numChannels == 1 && out->numChannels == 1 &&
+        in->channelBuffers32 && out->channelBuffers32) {
         processor->inputChannels[0] = in->channelBuffers32[0];
         processor->outputChannels[0] = out->channelBuffers32[0];
         return processor->inputChannels[0] && processor->outputChannels[0];

@@ -14,8 +14,7 @@ constexpr unsigned char pattern = 0xA5;
 
 // A record prefilled with a pattern, so that every byte the factory does not
 // write can be seen.
-template <typename Record>
-Record patterned()
+template<typename Record> Record patterned()
 {
     Record record;
     memset(&record, pattern, sizeof record);
@@ -24,8 +23,7 @@ Record patterned()
 
 // An 8-bit field holds exactly the text and its terminator, and the caller's
 // bytes after it.
-template <size_t N>
-void expectText8(const char (&field)[N], const std::string& text)
+template<size_t N> void expectText8(const char (&field)[N], const std::string& text)
 {
     ASSERT_LT(text.size(), N);
     EXPECT_EQ(std::string(field, text.size()), text);
@@ -35,8 +33,7 @@ void expectText8(const char (&field)[N], const std::string& text)
 }
 
 // A UTF-16 field copied whole: the text, then zero units to its end.
-template <size_t N>
-void expectText16Whole(const char16 (&field)[N], const std::string& text)
+template<size_t N> void expectText16Whole(const char16 (&field)[N], const std::string& text)
 {
     EXPECT_EQ(host::toUtf8(field, N), text);
     for (size_t i = text.size(); i < N; ++i)
@@ -91,7 +88,7 @@ TEST(Factory, IsTheSameStaticObjectAndIsNeverCounted)
     EXPECT_EQ(f->lpVtbl->setHostContext(f, nullptr), kNotImplemented);
 }
 
-class ClassDescription : public testing::TestWithParam<int32_t> {};
+class ClassDescription : public testing::TestWithParam<int32_t> { };
 
 TEST_P(ClassDescription, EightBitForm)
 {
@@ -164,8 +161,8 @@ TEST(Factory, AnswersOnlyItsOwnInterfaces)
     for (const TUID* iid : {&Steinberg_FUnknown_iid, &Steinberg_IPluginFactory_iid, &Steinberg_IPluginFactory2_iid,
                             &Steinberg_IPluginFactory3_iid})
         EXPECT_EQ(test::query<IPluginFactory3>(f, *iid), f);
-    for (const TUID* iid : {&Steinberg_IPluginBase_iid, &Steinberg_Vst_IComponent_iid,
-                            &Steinberg_Vst_IEditController_iid}) {
+    for (const TUID* iid :
+         {&Steinberg_IPluginBase_iid, &Steinberg_Vst_IComponent_iid, &Steinberg_Vst_IEditController_iid}) {
         void* obj = &obj;
         EXPECT_EQ(f->lpVtbl->queryInterface(f, iid->bytes, &obj), kNoInterface);
         EXPECT_EQ(obj, nullptr);

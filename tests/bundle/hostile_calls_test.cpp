@@ -16,8 +16,7 @@ namespace {
 constexpr ParamID gain = 0x686af6ff;
 
 // A record filled with a pattern: intact() tells whether anything wrote to it.
-template <typename Record>
-struct Patterned {
+template<typename Record> struct Patterned {
     Record record;
     Patterned() { memset(&record, 0xA5, sizeof record); }
     bool intact() const
@@ -89,8 +88,8 @@ TEST_F(HostileCalls, NullPointersAreRefusedAndNothingIsWritten)
          kInvalidArgument},
         {"createInstance, no out pointer", [&] { return f->lpVtbl->createInstance(f, cid, iid, nullptr); },
          kInvalidArgument},
-        {"processor queryInterface, no out pointer",
-         [&] { return p->lpVtbl->queryInterface(p, iid, nullptr); }, kInvalidArgument},
+        {"processor queryInterface, no out pointer", [&] { return p->lpVtbl->queryInterface(p, iid, nullptr); },
+         kInvalidArgument},
         {"processor getBusInfo", [&] { return p->lpVtbl->getBusInfo(p, kAudio, kInput, 0, nullptr); },
          kInvalidArgument},
         {"processor getRoutingInfo, both null", [&] { return p->lpVtbl->getRoutingInfo(p, nullptr, nullptr); },
@@ -98,16 +97,14 @@ TEST_F(HostileCalls, NullPointersAreRefusedAndNothingIsWritten)
         {"processor getRoutingInfo, no output record",
          [&] { return p->lpVtbl->getRoutingInfo(p, &routing.record, nullptr); }, kInvalidArgument,
          [&] { return routing.intact(); }},
-        {"processor getControllerClassId", [&] { return p->lpVtbl->getControllerClassId(p, nullptr); },
-         kResultFalse},
+        {"processor getControllerClassId", [&] { return p->lpVtbl->getControllerClassId(p, nullptr); }, kResultFalse},
         {"processor setState", [&] { return p->lpVtbl->setState(p, nullptr); }, kResultFalse},
         {"processor getState", [&] { return p->lpVtbl->getState(p, nullptr); }, kResultFalse},
         {"setBusArrangements, null arrays and counts of 1",
          [&] { return a->lpVtbl->setBusArrangements(a, nullptr, 1, nullptr, 1); }, kInvalidArgument},
         {"setBusArrangements, null outputs and a count of 1",
          [&] { return a->lpVtbl->setBusArrangements(a, &mono, 1, nullptr, 1); }, kInvalidArgument},
-        {"getBusArrangement", [&] { return a->lpVtbl->getBusArrangement(a, kOutput, 0, nullptr); },
-         kInvalidArgument},
+        {"getBusArrangement", [&] { return a->lpVtbl->getBusArrangement(a, kOutput, 0, nullptr); }, kInvalidArgument},
         {"setupProcessing", [&] { return a->lpVtbl->setupProcessing(a, nullptr); }, kInvalidArgument},
         {"process", [&] { return a->lpVtbl->process(a, nullptr); }, kInvalidArgument},
         {"controller queryInterface, no out pointer",

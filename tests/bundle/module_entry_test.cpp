@@ -111,8 +111,8 @@ fs::path canonicalRoot(const ScratchDir& dir)
 TEST(ModuleDirectories, FromTheModuleFileInsideTheBundle)
 {
     ScratchDir dir;
-    const fs::path file = copyInto(SHELVIX_DIRS_PROBE, dir.root() / "p" / "shelvix.vst3" / "Contents" /
-                                                           "x86_64-linux" / "shelvix.so");
+    const fs::path file =
+        copyInto(SHELVIX_DIRS_PROBE, dir.root() / "p" / "shelvix.vst3" / "Contents" / "x86_64-linux" / "shelvix.so");
     Probe probe(file);
     ASSERT_TRUE(probe.entry());
     const fs::path contents = canonicalRoot(dir) / "p" / "shelvix.vst3" / "Contents";
@@ -134,8 +134,8 @@ TEST(ModuleDirectories, FromTheModuleFileInsideTheBundle)
 TEST(ModuleDirectories, AnExitWithoutAnEntryChangesNothing)
 {
     ScratchDir dir;
-    const fs::path file = copyInto(SHELVIX_DIRS_PROBE, dir.root() / "p" / "shelvix.vst3" / "Contents" /
-                                                           "x86_64-linux" / "shelvix.so");
+    const fs::path file =
+        copyInto(SHELVIX_DIRS_PROBE, dir.root() / "p" / "shelvix.vst3" / "Contents" / "x86_64-linux" / "shelvix.so");
     Probe probe(file);
     for (int round = 0; round < 2; ++round) {  // before the first entry, and after the last exit
         EXPECT_FALSE(probe.exit());
@@ -155,8 +155,8 @@ TEST(ModuleDirectories, AnExitWithoutAnEntryChangesNothing)
 TEST(ModuleDirectories, ThroughASymbolicLinkAreThoseOfTheTarget)
 {
     ScratchDir dir;
-    const fs::path real = copyInto(SHELVIX_DIRS_PROBE, dir.root() / "real" / "shelvix.vst3" / "Contents" /
-                                                           "x86_64-linux" / "shelvix.so");
+    const fs::path real =
+        copyInto(SHELVIX_DIRS_PROBE, dir.root() / "real" / "shelvix.vst3" / "Contents" / "x86_64-linux" / "shelvix.so");
     const fs::path link = dir.root() / "elsewhere" / "shelvix.vst3" / "Contents" / "x86_64-linux" / "shelvix.so";
     fs::create_directories(link.parent_path());
     fs::create_symlink(real, link);

@@ -8,8 +8,7 @@ namespace {
 
 // Asks for iid through a face and returns the answer; a refusal must also
 // null the out pointer.
-template <typename Face>
-void* ask(Face* face, const TUID& iid, tresult* result)
+template<typename Face> void* ask(Face* face, const TUID& iid, tresult* result)
 {
     void* obj = &obj;
     *result = face->lpVtbl->queryInterface(face, iid.bytes, &obj);
@@ -18,8 +17,7 @@ void* ask(Face* face, const TUID& iid, tresult* result)
     return obj;
 }
 
-template <typename Face>
-uint32_t countOf(Face* face)
+template<typename Face> uint32_t countOf(Face* face)
 {
     face->lpVtbl->addRef(face);
     return face->lpVtbl->release(face);

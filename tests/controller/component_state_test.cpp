@@ -46,8 +46,8 @@ const std::vector<StateCase>& stateCases()
          false},
         {"stream ends after 4 bytes", stateBytes(500, 6), [](host::MemoryStream& s) { s.claimedSize = 4; }, false},
         {"stream ends at its start", stateBytes(500, 6), [](host::MemoryStream& s) { s.claimedSize = 0; }, false},
-        {"stream claims a terabyte", stateBytes(500, 6), [](host::MemoryStream& s) { s.claimedSize = int64_t{1} << 40; },
-         false},
+        {"stream claims a terabyte", stateBytes(500, 6),
+         [](host::MemoryStream& s) { s.claimedSize = int64_t{1} << 40; }, false},
     };
     return cases;
 }
@@ -76,8 +76,7 @@ TEST_F(ControllerTest, SetComponentStateTakesTheProcessorsValuesOrNothing)
         }
         EXPECT_TRUE(sameBits(normalized(cutoff), toNormalized(cutoff, k.cutoffHz)));
         EXPECT_TRUE(sameBits(normalized(gain), toNormalized(gain, k.gainDb)));
-        EXPECT_EQ(processor->saveState(),
-                  stateBytes(static_cast<float>(k.cutoffHz), static_cast<float>(k.gainDb)));
+        EXPECT_EQ(processor->saveState(), stateBytes(static_cast<float>(k.cutoffHz), static_cast<float>(k.gainDb)));
     }
 }
 

@@ -133,11 +133,9 @@ TEST_F(ControllerTest, ComponentHandlerHoldsOneReferenceWhileSet)
         int hAddRefs, hReleases, gAddRefs, gReleases;
     };
     const Step steps[] = {
-        {&h, 1, 0, 0, 0},
-        {&h, 1, 0, 0, 0},  // the same one again: no change
-        {&g, 1, 1, 1, 0},  // replacing gives the old one back
-        {nullptr, 1, 1, 1, 1},
-        {nullptr, 1, 1, 1, 1},  // null while none is held
+        {&h, 1, 0, 0, 0},      {&h, 1, 0, 0, 0},       // the same one again: no change
+        {&g, 1, 1, 1, 0},                              // replacing gives the old one back
+        {nullptr, 1, 1, 1, 1}, {nullptr, 1, 1, 1, 1},  // null while none is held
         {&h, 2, 1, 1, 1},
     };
     for (const Step& step : steps) {

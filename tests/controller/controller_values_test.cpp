@@ -49,8 +49,8 @@ TEST_F(ControllerTest, ConversionsFollowTheMapWithoutClamping)
         {toNormalizedValue, cutoff, inf, inf},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << (k.way == toPlainValue ? "toPlain " : "toNormalized ") << std::hex
-                                        << k.id << std::dec << " " << k.in);
+        SCOPED_TRACE(testing::Message() << (k.way == toPlainValue ? "toPlain " : "toNormalized ") << std::hex << k.id
+                                        << std::dec << " " << k.in);
         expectValue(k.way == toPlainValue ? toPlain(k.id, k.in) : toNormalized(k.id, k.in), k.out, k.libmBits);
     }
 }
@@ -63,9 +63,9 @@ TEST_F(ControllerTest, SetParamNormalizedStoresTheAdjustedPlainValue)
         double read;  // getParamNormalized afterwards
     };
     const Case cases[] = {
-        {gain, 0.4125, 0.4125}, {gain, 1.5, 1},      {gain, -0.5, 0},      {gain, inf, 1},
-        {gain, -inf, 0},        {gain, 0, 0},        {cutoff, -1, 0},      {cutoff, 2, 1},
-        {cutoff, 0, 0},         {cutoff, inf, 1},    {cutoff, -inf, 0},    {cutoff, 1e300, 1},
+        {gain, 0.4125, 0.4125}, {gain, 1.5, 1},   {gain, -0.5, 0},   {gain, inf, 1},
+        {gain, -inf, 0},        {gain, 0, 0},     {cutoff, -1, 0},   {cutoff, 2, 1},
+        {cutoff, 0, 0},         {cutoff, inf, 1}, {cutoff, -inf, 0}, {cutoff, 1e300, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << k.id << std::dec << " " << k.set);

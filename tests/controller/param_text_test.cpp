@@ -122,7 +122,7 @@ std::u16string units(const std::string& text)
     return std::u16string(text.begin(), text.end());
 }
 
-class ParamText : public ControllerTest {};
+class ParamText : public ControllerTest { };
 
 TEST_F(ParamText, TextCases)
 {
@@ -134,8 +134,8 @@ TEST_F(ParamText, TextCases)
     ASSERT_NE(parse, nullptr);
 #endif
     for (const TextCase& k : textCases) {
-        SCOPED_TRACE(testing::Message() << "way " << static_cast<int>(k.way) << ", id " << std::hex << k.id
-                                        << std::dec << ", " << k.number << ", \"" << k.text.substr(0, 20) << "\"");
+        SCOPED_TRACE(testing::Message() << "way " << static_cast<int>(k.way) << ", id " << std::hex << k.id << std::dec
+                                        << ", " << k.number << ", \"" << k.text.substr(0, 20) << "\"");
         if ((k.libmBits && !glibcMath) || (k.way == Way::parse && !parse))
             continue;
         switch (k.way) {
@@ -207,14 +207,14 @@ TEST_F(ParamText, TextEndsAtItsTerminatorAndStaysInItsBuffer)
         size_t length;  // units before the terminator
     };
     const Case cases[] = {
-        {gain, 0.5, 4},           // "0.00"
-        {gain, nan, 3},           // "nan"
-        {gain, -inf, 4},          // "-inf"
-        {gain, -2.5e121, 127},    // a minus sign and 123 integer digits: all 128 units
-        {gain, 2.5e121, 126},     // the same without the sign
-        {gain, -2.5e122, 4},      // one digit more: "-inf"
-        {gain, 2.4e122, 127},     // 124 integer digits without a sign: all 128 units
-        {gain, 2.6e122, 3},       // 125: "inf"
+        {gain, 0.5, 4},         // "0.00"
+        {gain, nan, 3},         // "nan"
+        {gain, -inf, 4},        // "-inf"
+        {gain, -2.5e121, 127},  // a minus sign and 123 integer digits: all 128 units
+        {gain, 2.5e121, 126},   // the same without the sign
+        {gain, -2.5e122, 4},    // one digit more: "-inf"
+        {gain, 2.4e122, 127},   // 124 integer digits without a sign: all 128 units
+        {gain, 2.6e122, 3},     // 125: "inf"
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.normalized);
@@ -261,8 +261,8 @@ TEST_F(ParamText, TextReadBackShowsTheSameValueWithinOneHundredth)
             const std::string first = show(id, n);
             const double back = read(id, first);
             const std::string second = show(id, back);
-            SCOPED_TRACE(testing::Message() << std::hex << id << std::dec << " " << n << ": " << first << " -> "
-                                            << second);
+            SCOPED_TRACE(testing::Message()
+                         << std::hex << id << std::dec << " " << n << ": " << first << " -> " << second);
             const Hundredths a = hundredthsOf(first), b = hundredthsOf(second);
             EXPECT_TRUE(a.negative == b.negative || b.magnitude == 0);  // "-0.00" may read back as 0
             EXPECT_TRUE(b.magnitude == a.magnitude || b.magnitude == a.magnitude - 1);

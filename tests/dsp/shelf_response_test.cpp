@@ -39,92 +39,100 @@ namespace {
 
 constexpr double kNeperToDb = 8.685889638065035;  // 20 / ln 10
 
-std::vector<float> impulseResponse(float fs, float cutoff, float gainDb) {
-  Engine e;
-  engineInit(&e);
-  engineSetParameter(&e, 0, cutoff);
-  engineSetParameter(&e, 1, gainDb);
-  engineSetSampleRate(&e, fs);
-  engineReset(&e);
-  constexpr size_t kBlock = 4096;
-  constexpr size_t kMaxLength = size_t{1} << 18;
-  std::vector<float> h;
-  std::vector<float> in(kBlock, 0.0f);
-  in[0] = 1.0f;
-  while (h.size() < kMaxLength) {
-    const size_t start = h.size();
-    h.resize(start + kBlock);
-    const float* inputs[] = {in.data()};
-    float* outputs[] = {h.data() + start};
-    engineProcess(&e, inputs, outputs, kBlock);
-    in[0] = 0.0f;
-    float peak = 0.0f;
-    for (size_t i = start; i < h.size(); ++i) peak = std::max(peak, std::fabs(h[i]));
-    if (start > 0 && peak < 1e-10f) break;  // the rest is below the float noise of the sum
-  }
-  return h;
+std::vector<float> impulseResponse(float fs, float cutoff, float gainDb)
+{
+    Engine e;
+    engineInit(&e);
+    engineSetParameter(&e, 0, cutoff);
+    engineSetParameter(&e, 1, gainDb);
+    engineSetSampleRate(&e, fs);
+    engineReset(&e);
+    constexpr size_t kBlock = 4096;
+    constexpr size_t kMaxLength = size_t{1} << 18;
+    std::vector<float> h;
+    std::vector<float> in(kBlock, 0.0f);
+    in[0] = 1.0f;
+    while (h.size() < kMaxLength) {
+        const size_t start = h.size();
+        h.resize(start + kBlock);
+        const float* inputs[] = {in.data()};
+        float* outputs[] = {h.data() + start};
+        engineProcess(&e, inputs, outputs, kBlock);
+        in[0] = 0.0f;
+        float peak = 0.0f;
+        for (size_t i = start; i < h.size(); ++i)
+            peak = std::max(peak, std::fabs(h[i]));
+        if (start > 0 && peak < 1e-10f)
+            break;  // the rest is below the float noise of the sum
+    }
+    return h;
 }
 
 // |H(f)| from the impulse response, with a renormalized rotating phasor.
-double magnitude(const std::vector<float>& h, double f, double fs) {
-  const std::complex<double> rotation = std::polar(1.0, -2.0 * std::numbers::pi * f / fs);
-  std::complex<double> phasor = 1.0;
-  std::complex<double> sum = 0.0;
-  for (size_t n = 0; n < h.size(); ++n) {
-    sum += static_cast<double>(h[n]) * phasor;
-    phasor *= rotation;
-    if ((n & 255) == 255) phasor /= std::abs(phasor);
-  }
-  return std::abs(sum);
+double magnitude(const std::vector<float>& h, double f, double fs)
+{
+    const std::complex<double> rotation = std::polar(1.0, -2.0 * std::numbers::pi * f / fs);
+    std::complex<double> phasor = 1.0;
+    std::complex<double> sum = 0.0;
+    for (size_t n = 0; n < h.size(); ++n) {
+        sum += static_cast<double>(h[n]) * phasor;
+        phasor *= rotation;
+        if ((n & 255) == 255)
+            phasor /= std::abs(phasor);
+    }
+    return std::abs(sum);
 }
 
-double db(double x) { return 20.0 * std::log10(x); }
+double db(double x)
+{
+    return 20.0 * std::log10(x);
+}
 
 using ResponseCase = std::tuple<float, float, float>;  // fs, cutoff, dB
 
-class ShelfResponse : public ::testing::TestWithParam<ResponseCase> {};
+class ShelfResponse : public ::testing::TestWithParam<ResponseCase> { };
 
-TEST_P(ShelfResponse, MatchesTheLowShelf) {
-  const auto [fs, cutoff, gainDb] = GetParam();
-  const std::vector<float> h = impulseResponse(fs, cutoff, gainDb);
-  const double g = std::pow(10.0, gainDb / 20.0);
+TEST_P(ShelfResponse, MatchesTheLowShelf)
+{
+    const auto [fs, cutoff, gainDb] = GetParam();
+    const std::vector<float> h = impulseResponse(fs, cutoff, gainDb);
+    const double g = std::pow(10.0, gainDb / 20.0);
 
-  EXPECT_NEAR(db(magnitude(h, 0.0, fs)), gainDb, 0.007) << "at DC";
-  EXPECT_NEAR(db(magnitude(h, fs / 2.0, fs)), 0.0, 0.01) << "at Nyquist";
+    EXPECT_NEAR(db(magnitude(h, 0.0, fs)), gainDb, 0.007) << "at DC";
+    EXPECT_NEAR(db(magnitude(h, fs / 2.0, fs)), 0.0, 0.01) << "at Nyquist";
 
-  const double slope = std::fabs(g - 1.0) / (g + 1.0);
-  const double pole = cutoff / std::sqrt(g);
-  const double shift = 0.008 + 2.44e-5 * fs / (std::numbers::pi * pole) + 6.2e-4;
-  const double cutoffTolerance = kNeperToDb * slope * shift + 0.0054 + 0.005;
-  EXPECT_NEAR(db(magnitude(h, cutoff, fs)), gainDb / 2.0, cutoffTolerance) << "at the cutoff";
+    const double slope = std::fabs(g - 1.0) / (g + 1.0);
+    const double pole = cutoff / std::sqrt(g);
+    const double shift = 0.008 + 2.44e-5 * fs / (std::numbers::pi * pole) + 6.2e-4;
+    const double cutoffTolerance = kNeperToDb * slope * shift + 0.0054 + 0.005;
+    EXPECT_NEAR(db(magnitude(h, cutoff, fs)), gainDb / 2.0, cutoffTolerance) << "at the cutoff";
 
-  // Monotonic from G at DC to 1 at Nyquist.
-  double previous = db(magnitude(h, 0.0, fs));
-  for (int k = 0; k <= 15; ++k) {
-    const double f = 5.0 * std::pow(0.5 * fs / 5.0, k / 15.0);
-    const double m = db(magnitude(h, f, fs));
-    if (gainDb > 0.0)
-      EXPECT_LE(m, previous + 0.001) << f << " Hz";
-    else
-      EXPECT_GE(m, previous - 0.001) << f << " Hz";
-    previous = m;
-  }
+    // Monotonic from G at DC to 1 at Nyquist.
+    double previous = db(magnitude(h, 0.0, fs));
+    for (int k = 0; k <= 15; ++k) {
+        const double f = 5.0 * std::pow(0.5 * fs / 5.0, k / 15.0);
+        const double m = db(magnitude(h, f, fs));
+        if (gainDb > 0.0)
+            EXPECT_LE(m, previous + 0.001) << f << " Hz";
+        else
+            EXPECT_GE(m, previous - 0.001) << f << " Hz";
+        previous = m;
+    }
 }
 
-std::string caseName(const ::testing::TestParamInfo<ResponseCase>& info) {
-  const float fs = std::get<0>(info.param);
-  const float cutoff = std::get<1>(info.param);
-  const float gainDb = std::get<2>(info.param);
-  return std::to_string(static_cast<int>(fs)) + "Hz_cutoff" +
-         std::to_string(static_cast<int>(cutoff)) + (gainDb < 0 ? "_minus" : "_plus") +
-         std::to_string(static_cast<int>(std::fabs(gainDb))) + "dB";
+std::string caseName(const ::testing::TestParamInfo<ResponseCase>& info)
+{
+    const float fs = std::get<0>(info.param);
+    const float cutoff = std::get<1>(info.param);
+    const float gainDb = std::get<2>(info.param);
+    return std::to_string(static_cast<int>(fs)) + "Hz_cutoff" + std::to_string(static_cast<int>(cutoff)) +
+           (gainDb < 0 ? "_minus" : "_plus") + std::to_string(static_cast<int>(std::fabs(gainDb))) + "dB";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Grid, ShelfResponse,
-    ::testing::Combine(::testing::Values(44100.0f, 48000.0f, 96000.0f, 192000.0f),
-                       ::testing::Values(20.0f, 100.0f, 1000.0f, 5000.0f, 20000.0f),
-                       ::testing::Values(-20.0f, -6.0f, 6.0f, 20.0f)),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(Grid, ShelfResponse,
+                         ::testing::Combine(::testing::Values(44100.0f, 48000.0f, 96000.0f, 192000.0f),
+                                            ::testing::Values(20.0f, 100.0f, 1000.0f, 5000.0f, 20000.0f),
+                                            ::testing::Values(-20.0f, -6.0f, 6.0f, 20.0f)),
+                         caseName);
 
 }  // namespace

@@ -44,7 +44,10 @@ struct JucePlugin::Parts {
     juce::HostedAudioProcessorParameter& parameter(uint32_t id) const { return *byId.at(id); }
 };
 
-JucePlugin::JucePlugin(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+JucePlugin::JucePlugin(std::unique_ptr<Parts> parts)
+    : parts_(std::move(parts))
+{
+}
 
 JucePlugin::~JucePlugin()
 {

@@ -65,7 +65,7 @@ public:
     // One mono block in place, through processBlock; any thread.
     void process(float* samples, int count);
 
-    std::vector<uint8_t> state();                  // getStateInformation
+    std::vector<uint8_t> state();                     // getStateInformation
     void setState(const std::vector<uint8_t>& blob);  // setStateInformation
 
 private:

@@ -69,8 +69,7 @@ std::vector<std::string> takeAssertions()
 
 void dispatchPendingMessages()
 {
-    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue(true); ++i) {
-    }
+    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue(true); ++i) { }
 }
 
 }  // namespace hosted

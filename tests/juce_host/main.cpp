@@ -27,9 +27,9 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     const char* fromEnvironment = std::getenv("SHELVIX_BUNDLE");
-    juce_host::bundle() = argc > 1                                   ? argv[1]
+    juce_host::bundle() = argc > 1                              ? argv[1]
                           : fromEnvironment && *fromEnvironment ? fromEnvironment
-                                                                  : SHELVIX_BUNDLE_DEFAULT;
+                                                                : SHELVIX_BUNDLE_DEFAULT;
     int result;
     {
         hosted::Runtime juce;

@@ -90,9 +90,9 @@ TEST_F(Parameters, TextForAGridOfValuesIsTheControllers)
 
 TEST_F(Parameters, ValueForTypedTextIsTheControllers)
 {
-    const char* typed[] = {"1000",    "1000 Hz", "20",  "20000", "19999.99", "999.99", "-3.5", "-3.50", "0",
-                           "-0",      "-",       ".5",  "5.",    "50",       "-20",    "20.0", "abc",   "",
-                           "1,5",     "1e3",     "+5",  "-5",    "12.345",   "0.3",    "440.0 Hz"};
+    const char* typed[] = {"1000", "1000 Hz", "20", "20000", "19999.99", "999.99", "-3.5",    "-3.50", "0",
+                           "-0",   "-",       ".5", "5.",    "50",       "-20",    "20.0",    "abc",   "",
+                           "1,5",  "1e3",     "+5", "-5",    "12.345",   "0.3",    "440.0 Hz"};
     for (uint32_t id : {script::cutoffId, script::gainId})
         for (const char* text : typed) {
             const auto expected = harness->valueForText(id, text);

@@ -9,7 +9,7 @@
 namespace juce_host {
 namespace {
 
-class Processing : public JuceHostTest, public testing::WithParamInterface<double> {};
+class Processing : public JuceHostTest, public testing::WithParamInterface<double> { };
 
 TEST_P(Processing, MatchesTheHarnessBitForBitOverMixedBlocksAndChanges)
 {

@@ -44,7 +44,10 @@ struct Plugin::Parts {
     std::unique_ptr<host::PluginInstance> instance;
 };
 
-Plugin::Plugin(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+Plugin::Plugin(std::unique_ptr<Parts> parts)
+    : parts_(std::move(parts))
+{
+}
 Plugin::~Plugin() = default;
 
 std::unique_ptr<Plugin> Plugin::create(const std::string& bundlePath, std::string* error)

@@ -44,7 +44,7 @@ public:
     // One mono block in place; false unless the processor answers kResultOk.
     bool process(float* samples, int32_t count, const std::vector<Change>& changes);
 
-    std::vector<uint8_t> saveState();                 // the processor's getState
+    std::vector<uint8_t> saveState();                   // the processor's getState
     bool loadState(const std::vector<uint8_t>& bytes);  // setState and setComponentState
 
 private:

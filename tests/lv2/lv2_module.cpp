@@ -131,8 +131,8 @@ std::vector<float> Instance::runInBlocks(const std::vector<float>& in, size_t bl
     std::vector<float> out;
     for (size_t start = 0; start < in.size(); start += block) {
         const size_t end = std::min(in.size(), start + block);
-        const std::vector<float> part = run(std::vector<float>(in.begin() + static_cast<long>(start),
-                                                               in.begin() + static_cast<long>(end)));
+        const std::vector<float> part =
+            run(std::vector<float>(in.begin() + static_cast<long>(start), in.begin() + static_cast<long>(end)));
         out.insert(out.end(), part.begin(), part.end());
     }
     return out;

@@ -49,7 +49,7 @@ void PrintTo(const SessionCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class SameAsVst3 : public testing::TestWithParam<SessionCase> {};
+class SameAsVst3 : public testing::TestWithParam<SessionCase> { };
 
 TEST_P(SameAsVst3, SteadyValuesGiveTheSameBits)
 {
@@ -111,7 +111,8 @@ TEST(Lv2Controls, ActivateStartsOnTheCurrentValuesWithoutAGlide)
     used.control(gain) = 6;
     used.activate();
 
-    EXPECT_EQ(firstDifference(used.runInBlocks(in, 256), renderLv2(in, 48000, steadyBlocks(in.size(), 256, 500, 6))), -1);
+    EXPECT_EQ(firstDifference(used.runInBlocks(in, 256), renderLv2(in, 48000, steadyBlocks(in.size(), 256, 500, 6))),
+              -1);
 }
 
 TEST(Lv2Controls, UnconnectedControlsKeepTheDefaults)
@@ -121,7 +122,8 @@ TEST(Lv2Controls, UnconnectedControlsKeepTheDefaults)
     for (uint64_t k = 0; k < parameterCount; ++k)
         descriptor()->connect_port(lv2.handle(), static_cast<uint32_t>(lv2PortFirstControl + k), nullptr);
     lv2.activate();
-    EXPECT_EQ(firstDifference(lv2.runInBlocks(in, 512), renderVst3(in, 48000, steadyBlocks(in.size(), 512, 1000, 0))), -1);
+    EXPECT_EQ(firstDifference(lv2.runInBlocks(in, 512), renderVst3(in, 48000, steadyBlocks(in.size(), 512, 1000, 0))),
+              -1);
 }
 
 // A NaN is no value (the last one stays); values outside the range and
@@ -133,7 +135,10 @@ TEST(Lv2Controls, NanIsIgnoredAndValuesOutsideTheRangeAreClamped)
         float usedCutoff, usedGain;  // what the plug-in must make of it
     };
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    const Case cases[] = {{nan, nan, 700, -4}, {nan, 30, 700, 20}, {5, -inf, 20, -20}, {inf, 1e30f, 20000, 20},
+    const Case cases[] = {{nan, nan, 700, -4},
+                          {nan, 30, 700, 20},
+                          {5, -inf, 20, -20},
+                          {inf, 1e30f, 20000, 20},
                           {-1, 0, 20, 0}};
     const std::vector<float> in = noise(9600, 0.8f, 9);
     for (const Case& c : cases) {
@@ -156,8 +161,8 @@ TEST(Lv2Controls, NanIsIgnoredAndValuesOutsideTheRangeAreClamped)
 
 TEST(Lv2Host, RatesThatAreNotPositiveAndFiniteAreRefused)
 {
-    for (double rate : {0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(),
-                        std::numeric_limits<double>::infinity(), 1e39}) {
+    for (double rate :
+         {0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e39}) {
         Instance lv2(rate);
         EXPECT_FALSE(lv2.valid()) << rate;
     }
@@ -224,11 +229,16 @@ TEST(Lv2Host, ManyInstancesAtOnceAreIndependent)
     std::vector<std::vector<float>> outs(instances.size());
     for (size_t at = 0; at < in.size(); at += 512)
         for (size_t i = 0; i < instances.size(); ++i) {
-            const std::vector<float> part = instances[i]->run(std::vector<float>(in.begin() + static_cast<long>(at), in.begin() + static_cast<long>(at + 512)));
+            const std::vector<float> part = instances[i]->run(
+                std::vector<float>(in.begin() + static_cast<long>(at), in.begin() + static_cast<long>(at + 512)));
             outs[i].insert(outs[i].end(), part.begin(), part.end());
         }
     for (size_t i = 0; i < instances.size(); ++i)
-        EXPECT_EQ(firstDifference(outs[i], renderLv2(in, 48000, steadyBlocks(in.size(), 512, 1000, static_cast<float>(static_cast<int>(i) - 8)))), -1) << i;
+        EXPECT_EQ(firstDifference(outs[i], renderLv2(in, 48000,
+                                                     steadyBlocks(in.size(), 512, 1000,
+                                                                  static_cast<float>(static_cast<int>(i) - 8)))),
+                  -1)
+            << i;
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ std::vector<float> renderLv2(const std::vector<float>& in, double sampleRate, co
     for (const Block& b : blocks) {
         lv2.control(0) = b.cutoff;
         lv2.control(1) = b.gain;
-        const std::vector<float> part =
-            lv2.run(std::vector<float>(in.begin() + static_cast<long>(at), in.begin() + static_cast<long>(at + b.samples)));
+        const std::vector<float> part = lv2.run(
+            std::vector<float>(in.begin() + static_cast<long>(at), in.begin() + static_cast<long>(at + b.samples)));
         out.insert(out.end(), part.begin(), part.end());
         at += b.samples;
     }

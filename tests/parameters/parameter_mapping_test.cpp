@@ -18,9 +18,6 @@ using test::inf;
 using test::nan;
 using test::sameBits;
 
-
-
-
 const ParamData* cutoff = &parameterInData[0];
 const ParamData* gain = &parameterInData[1];
 
@@ -30,9 +27,13 @@ TEST(ParameterTables, LookupFindsEachIdAtItsPositionAndNothingElse)
         ParamID id;
         uint64_t position;
     };
-    const Case cases[] = {{0x6a566fcd, 0},          {0x686af6ff, 1},          {0, parameterNotFound},
-                          {0xFFFFFFFF, parameterNotFound}, {0x6a566fcc, parameterNotFound},
-                          {0x686af6fe, parameterNotFound}, {1, parameterNotFound}};
+    const Case cases[] = {{0x6a566fcd, 0},
+                          {0x686af6ff, 1},
+                          {0, parameterNotFound},
+                          {0xFFFFFFFF, parameterNotFound},
+                          {0x6a566fcc, parameterNotFound},
+                          {0x686af6fe, parameterNotFound},
+                          {1, parameterNotFound}};
     for (const Case& k : cases)
         EXPECT_EQ(parameterIndexById(k.id), k.position) << std::hex << k.id;
     static_assert(parameterNotFound >= parameterCount);
@@ -53,7 +54,8 @@ TEST(ParameterTables, AgreeWithEachOther)
             EXPECT_TRUE(sameBits(def, parameterInfo[position].defaultNormalizedValue)) << def;
         else
             EXPECT_DOUBLE_EQ(def, parameterInfo[position].defaultNormalizedValue);
-        EXPECT_TRUE(sameBits(record->mapK, record->flags & paramFlagLogarithmic ? std::log(record->max / record->min) : 0));
+        EXPECT_TRUE(
+            sameBits(record->mapK, record->flags & paramFlagLogarithmic ? std::log(record->max / record->min) : 0));
         EXPECT_LE(record->min, record->def);
         EXPECT_LE(record->def, record->max);
     }
@@ -93,8 +95,8 @@ TEST(ParameterMapping, BothWaysWithoutClamping)
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << (k.way == toPlain ? "toPlain " : "toNormalized ")
                                         << (k.record == cutoff ? "Cutoff " : "Gain ") << k.in);
-        const double got = k.way == toPlain ? parameterNormalizedToPlain(k.record, k.in)
-                                            : parameterPlainToNormalized(k.record, k.in);
+        const double got =
+            k.way == toPlain ? parameterNormalizedToPlain(k.record, k.in) : parameterPlainToNormalized(k.record, k.in);
         if (k.libmBits && !glibcMath)
             EXPECT_NEAR(got, k.out, 1e-12 * std::abs(k.out));
         else
@@ -147,7 +149,7 @@ TEST(ParameterAdjust, SnapsThenClamps)
         {"bit 4", &integer, 10.5, 10},  // 11, then clamped
         {"bit 4", &integer, -10.5, -10},
         {"bit 4", &integer, 0.4, 0},
-        {"bit 4", &integer, 3e9, 10},   // outside 32 bits: left to the clamp
+        {"bit 4", &integer, 3e9, 10},  // outside 32 bits: left to the clamp
         {"bit 4", &integer, -3e9, -10},
         {"bit 4", &integer, inf, 10},
         {"bit 4", &integer, -inf, -10},

@@ -77,9 +77,15 @@ const IParameterChangesVtbl changesVtbl = {queryNothing<IParameterChanges>,
 
 }  // namespace
 
-FixedQueue::FixedQueue() : IParamValueQueue{&queueVtbl} {}
+FixedQueue::FixedQueue()
+    : IParamValueQueue{&queueVtbl}
+{
+}
 
-BlockChanges::BlockChanges() : IParameterChanges{&changesVtbl} {}
+BlockChanges::BlockChanges()
+    : IParameterChanges{&changesVtbl}
+{
+}
 
 void BlockChanges::clear()
 {

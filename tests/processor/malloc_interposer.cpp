@@ -107,7 +107,8 @@ void* realloc(void* block, size_t size)
     if (fromBootstrap(block)) {
         void* moved = library.malloc(size);
         if (moved)
-            std::memcpy(moved, block, std::min(size, static_cast<size_t>(bootstrap + sizeof bootstrap - static_cast<char*>(block))));
+            std::memcpy(moved, block,
+                        std::min(size, static_cast<size_t>(bootstrap + sizeof bootstrap - static_cast<char*>(block))));
         return moved;
     }
     return library.realloc(block, size);

@@ -39,8 +39,7 @@ extern thread_local int failAllocations;
 extern std::atomic<long> yieldsSeen;
 
 // Counts only what fn does on this thread.
-template <typename Fn>
-Counts countCalls(Fn&& fn)
+template<typename Fn> Counts countCalls(Fn&& fn)
 {
     const Counts before = counts;
     counting = true;

@@ -59,9 +59,8 @@ TEST_F(Allocation, AStreamLongerThanAnyStateIsRefusedBeforeAllocating)
         SCOPED_TRACE(claimed);
         host::MemoryStream stream(stateBytes(100.0f, -3.0f));
         stream.claimedSize = claimed;
-        const interposer::Counts counts = countCalls([&] {
-            EXPECT_EQ(p.component->lpVtbl->setState(p.component, &stream), kResultFalse);
-        });
+        const interposer::Counts counts =
+            countCalls([&] { EXPECT_EQ(p.component->lpVtbl->setState(p.component, &stream), kResultFalse); });
         EXPECT_EQ(counts.total(), 0);
         EXPECT_EQ(stream.reads, 0);
     }

@@ -51,7 +51,9 @@ Flags flags(ProcessorUnderTest& p)
 // count: once before and once after the block, on the audio thread.
 struct HookedChanges : IParameterChanges {
     HookedChanges(const std::vector<host::Point>& points, std::function<void(int)> onCount)
-        : IParameterChanges{&vtbl}, inner(points), hook(std::move(onCount))
+        : IParameterChanges{&vtbl}
+        , inner(points)
+        , hook(std::move(onCount))
     {
     }
     static int32_t count(IParameterChanges* self)
@@ -93,22 +95,20 @@ struct Twin {
 // One queue over host points that logs the calls the processor makes.
 struct LoggingChanges : IParameterChanges, IParamValueQueue {
     LoggingChanges(ParamID queueId, std::vector<host::Point> queuePoints)
-        : IParameterChanges{&changesVtbl}, IParamValueQueue{&queueVtbl}, id(queueId), points(std::move(queuePoints))
+        : IParameterChanges{&changesVtbl}
+        , IParamValueQueue{&queueVtbl}
+        , id(queueId)
+        , points(std::move(queuePoints))
     {
     }
     static LoggingChanges* of(IParameterChanges* c) { return static_cast<LoggingChanges*>(c); }
     static LoggingChanges* of(IParamValueQueue* q) { return static_cast<LoggingChanges*>(q); }
-    template <typename Face>
-    static tresult query(Face*, const char*, void** obj)
+    template<typename Face> static tresult query(Face*, const char*, void** obj)
     {
         *obj = nullptr;
         return kNoInterface;
     }
-    template <typename Face>
-    static uint32_t refs(Face*)
-    {
-        return 1;
-    }
+    template<typename Face> static uint32_t refs(Face*) { return 1; }
     static int32_t count(IParameterChanges* c)
     {
         of(c)->log.push_back("count");
@@ -138,13 +138,10 @@ struct LoggingChanges : IParameterChanges, IParamValueQueue {
         return kResultOk;
     }
     static tresult addPoint(IParamValueQueue*, int32_t, ParamValue, int32_t*) { return kResultFalse; }
-    static constexpr IParameterChangesVtbl changesVtbl = {query<IParameterChanges>, refs<IParameterChanges>,
-                                                          refs<IParameterChanges>,  count,
-                                                          data,                     add};
-    static constexpr IParamValueQueueVtbl queueVtbl = {query<IParamValueQueue>, refs<IParamValueQueue>,
-                                                       refs<IParamValueQueue>,  queueId,
-                                                       pointCount,              point,
-                                                       addPoint};
+    static constexpr IParameterChangesVtbl changesVtbl = {
+        query<IParameterChanges>, refs<IParameterChanges>, refs<IParameterChanges>, count, data, add};
+    static constexpr IParamValueQueueVtbl queueVtbl = {
+        query<IParamValueQueue>, refs<IParamValueQueue>, refs<IParamValueQueue>, queueId, pointCount, point, addPoint};
     ParamID id;
     std::vector<host::Point> points;
     std::vector<std::string> log;

@@ -85,7 +85,8 @@ TEST(ProcessorFloatMode, TheCallersFlushBitsComeBackAsTheyWere)
 {
     for (bool active : {true, false}) {
         for (ControlWord mode : entryModes) {
-            SCOPED_TRACE(testing::Message() << std::hex << "mode 0x" << mode << (active ? ", processing" : ", silence"));
+            SCOPED_TRACE(testing::Message()
+                         << std::hex << "mode 0x" << mode << (active ? ", processing" : ", silence"));
             ProcessorUnderTest p;
             if (active)
                 p.activate();

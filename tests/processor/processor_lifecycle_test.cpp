@@ -45,15 +45,15 @@ TEST(ProcessorBuses, BusInfoIsTheWholeRecordWithZeroUnitsAfterTheName)
         BusInfo got;
         std::memset(&got, 0xA5, sizeof got);
         ASSERT_EQ(p.component->lpVtbl->getBusInfo(p.component, kAudio, want.direction, 0, &got), kResultOk);
-        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "direction " << want.direction << ": "
-                                                            << host::toUtf8(got.name);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+            << "direction " << want.direction << ": " << host::toUtf8(got.name);
     }
 }
 
 // Every request that names no bus of this processor.
-const BusQuery noSuchBus[] = {{kAudio, kInput, 1}, {kAudio, kOutput, 1},  {kAudio, kInput, -1},
-                              {kAudio, kOutput, -1}, {kEvent, kInput, 0}, {kEvent, kOutput, 0},
-                              {kAudio, 2, 0},       {kAudio, -1, 0},      {2, kOutput, 0}};
+const BusQuery noSuchBus[] = {{kAudio, kInput, 1},   {kAudio, kOutput, 1}, {kAudio, kInput, -1},
+                              {kAudio, kOutput, -1}, {kEvent, kInput, 0},  {kEvent, kOutput, 0},
+                              {kAudio, 2, 0},        {kAudio, -1, 0},      {2, kOutput, 0}};
 
 TEST(ProcessorBuses, RequestsForOtherBusesAreInvalidAndLeaveTheRecordUntouched)
 {
@@ -122,9 +122,9 @@ TEST(ProcessorArrangements, OnlyOneMonoInputWithOneMonoOutput)
         {mono, 1, mono, 2, kResultFalse},
         {mono, 0, mono, 1, kResultFalse},
         {mono, 1, mono, 0, kResultFalse},
-        {nullptr, 0, nullptr, 0, kResultFalse},     // no buses: nothing is read
-        {nullptr, 0, mono, 1, kResultFalse},        // inputs[0] is read only for one in and one out
-        {nullptr, 1, mono, 1, kInvalidArgument},    // a count with no array to read it from
+        {nullptr, 0, nullptr, 0, kResultFalse},   // no buses: nothing is read
+        {nullptr, 0, mono, 1, kResultFalse},      // inputs[0] is read only for one in and one out
+        {nullptr, 1, mono, 1, kInvalidArgument},  // a count with no array to read it from
         {stereo, 1, nullptr, 1, kInvalidArgument},
         {nullptr, 1, nullptr, 1, kInvalidArgument},
         {mono, -1, mono, 1, kInvalidArgument},
@@ -147,8 +147,8 @@ TEST(ProcessorArrangements, EachBusIsMonoAndOtherBusesAreInvalid)
     const struct {
         int32_t dir, index;
         tresult result;
-    } cases[] = {{kInput, 0, kResultOk},         {kOutput, 0, kResultOk},        {kInput, 1, kInvalidArgument},
-                 {kOutput, -1, kInvalidArgument}, {2, 0, kInvalidArgument},       {-1, 0, kInvalidArgument}};
+    } cases[] = {{kInput, 0, kResultOk},          {kOutput, 0, kResultOk},  {kInput, 1, kInvalidArgument},
+                 {kOutput, -1, kInvalidArgument}, {2, 0, kInvalidArgument}, {-1, 0, kInvalidArgument}};
     for (const auto& t : cases) {
         SpeakerArrangement arr = 0x1234;
         EXPECT_EQ(a->lpVtbl->getBusArrangement(a, t.dir, t.index, &arr), t.result) << t.dir << "/" << t.index;
@@ -345,7 +345,7 @@ TEST(ProcessorSampleRate, Is44100BeforeAnySetupProcessing)
 TEST(ProcessorSampleRate, ARateThatIsNotFiniteAndPositiveIsRefusedAndTheLastOneKept)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    const double refused[] = {0.0, -0.0, -48000.0, std::nan(""), inf, -inf,
+    const double refused[] = {0.0,  -0.0, -48000.0, std::nan(""), inf, -inf,
                               1e39,    // finite, but no float holds it
                               1e-50};  // positive, but 0 as a float
     for (double rate : refused) {

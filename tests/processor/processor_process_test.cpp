@@ -286,12 +286,13 @@ TEST(ProcessorBuffers, MoreBusesAndChannelsThanTheOneSlotEach)
     const struct {
         std::vector<int32_t> ins, outs;
     } layouts[] = {
-        {{2}, {1}}, {{1}, {2}}, {{1, 1}, {1, 1}}, {{3, 2}, {2, 3}},
-        {{0, 1}, {1}},  // the first channel may sit on a later bus
+        {{2}, {1}},       {{1}, {2}},    {{1, 1}, {1, 1}},
+        {{3, 2}, {2, 3}}, {{0, 1}, {1}},  // the first channel may sit on a later bus
         {{1}, {0, 0, 2}},
     };
     for (const auto& layout : layouts) {
-        SCOPED_TRACE(testing::Message() << layout.ins.size() << " input buses, " << layout.outs.size() << " output buses");
+        SCOPED_TRACE(testing::Message() << layout.ins.size() << " input buses, " << layout.outs.size()
+                                        << " output buses");
         ProcessorUnderTest p, mono;
         p.activate();
         mono.activate();
@@ -417,7 +418,10 @@ TEST(ProcessorSampleSize, ABlockOfAnotherWidthIsNeverReadAsFloats)
 // Claims two billion queues; only the first holds a point. The call reads a
 // bounded number of them, and the first still counts.
 struct EndlessChanges : IParameterChanges {
-    EndlessChanges() : IParameterChanges{&vtbl} {}
+    EndlessChanges()
+        : IParameterChanges{&vtbl}
+    {
+    }
     static tresult query(IParameterChanges*, const char*, void** obj)
     {
         *obj = nullptr;

@@ -20,7 +20,10 @@ using interposer::Counts;
 
 // A stream over a fixed buffer: its own calls allocate nothing.
 struct FixedStream : IBStream {
-    FixedStream() : IBStream{&vtbl} {}
+    FixedStream()
+        : IBStream{&vtbl}
+    {
+    }
     static FixedStream* self(IBStream* s) { return static_cast<FixedStream*>(s); }
     static tresult query(IBStream*, const char*, void** obj)
     {
@@ -81,7 +84,8 @@ TEST_F(RealTime, TheModulesOwnCallsAreCounted)
     EXPECT_EQ(saved.malloc, 1);
     EXPECT_EQ(saved.free, 1);
     stream.position = 0;
-    const Counts loaded = countCalls([&] { EXPECT_EQ(p.component->lpVtbl->setState(p.component, &stream), kResultOk); });
+    const Counts loaded =
+        countCalls([&] { EXPECT_EQ(p.component->lpVtbl->setState(p.component, &stream), kResultOk); });
     EXPECT_EQ(loaded.malloc, 1);
     EXPECT_EQ(loaded.free, 1);
 
@@ -93,7 +97,8 @@ TEST_F(RealTime, TheModulesOwnCallsAreCounted)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         const long before = interposer::yieldsSeen.load();
         for (int polls = 0; interposer::yieldsSeen.load() == before && polls < 20000; ++polls)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));  // a setState that never yields: fail, not hang
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(100));  // a setState that never yields: fail, not hang
         exchangeRelease(&p.exchange());
     });
     stream.position = 0;
@@ -147,7 +152,8 @@ TEST_F(RealTime, ProcessNeverAllocatesFreesOrYieldsWhileStateCallsRun)
     long stateCalls = 0;
     while (audio.blocks < 50000 || stateCalls < 50000) {
         if (random() % 2 == 0)
-            p.loadState(stateBytes(20.0f + static_cast<float>(random() % 20000), -20.0f + static_cast<float>(random() % 40)));
+            p.loadState(
+                stateBytes(20.0f + static_cast<float>(random() % 20000), -20.0f + static_cast<float>(random() % 40)));
         else
             p.saveState();
         ++stateCalls;

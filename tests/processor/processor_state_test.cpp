@@ -17,7 +17,11 @@ constexpr float inf = std::numeric_limits<float>::infinity();
 
 // A memory stream that logs its calls and can answer other than it behaves.
 struct ScriptedStream : IBStream {
-    explicit ScriptedStream(std::vector<uint8_t> bytes = {}) : IBStream{&vtbl}, inner(std::move(bytes)) {}
+    explicit ScriptedStream(std::vector<uint8_t> bytes = {})
+        : IBStream{&vtbl}
+        , inner(std::move(bytes))
+    {
+    }
 
     static ScriptedStream* self(IBStream* s) { return static_cast<ScriptedStream*>(s); }
     static tresult query(IBStream*, const char*, void** obj)
@@ -196,7 +200,8 @@ TEST(ProcessorState, EveryRefusedStreamChangesNothing)
         {"empty", [](ScriptedStream& s) { s.inner.bytes.clear(); }, 0},
         {"7 bytes", [](ScriptedStream& s) { s.inner.bytes.resize(7); }, 1},
         {"9 bytes", [](ScriptedStream& s) { s.inner.bytes.push_back(0); }, 1},
-        {"two states", [&](ScriptedStream& s) { s.inner.bytes.insert(s.inner.bytes.end(), good.begin(), good.end()); }, 1},
+        {"two states", [&](ScriptedStream& s) { s.inner.bytes.insert(s.inner.bytes.end(), good.begin(), good.end()); },
+         1},
         {"NaN cutoff", [&](ScriptedStream& s) { s.inner.bytes = stateBytes(nan, 12.0f); }, 1},
         {"NaN gain", [&](ScriptedStream& s) { s.inner.bytes = stateBytes(100.0f, nan); }, 1},
         {"both NaN", [&](ScriptedStream& s) { s.inner.bytes = stateBytes(nan, -nan); }, 1},

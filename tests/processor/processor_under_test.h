@@ -42,8 +42,8 @@ inline bool sameBits(float a, float b)
 
 class ProcessorUnderTest {
 public:
-    ProcessorUnderTest();  // created and initialized
-    ~ProcessorUnderTest(); // terminated and released, checking the count reaches 0
+    ProcessorUnderTest();   // created and initialized
+    ~ProcessorUnderTest();  // terminated and released, checking the count reaches 0
     ProcessorUnderTest(const ProcessorUnderTest&) = delete;
     ProcessorUnderTest& operator=(const ProcessorUnderTest&) = delete;
 

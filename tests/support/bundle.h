@@ -26,8 +26,7 @@ const char* processorCid();
 const char* controllerCid();
 
 // A new object of a class through the given interface, or null.
-template <typename Interface>
-Interface* create(const char* cid, const TUID& iid)
+template<typename Interface> Interface* create(const char* cid, const TUID& iid)
 {
     void* obj = nullptr;
     if (factory()->lpVtbl->createInstance(factory(), cid, iid.bytes, &obj) != kResultOk)
@@ -36,8 +35,7 @@ Interface* create(const char* cid, const TUID& iid)
 }
 
 // queryInterface through any face, or null.
-template <typename Interface, typename Face>
-Interface* query(Face* face, const TUID& iid)
+template<typename Interface, typename Face> Interface* query(Face* face, const TUID& iid)
 {
     void* obj = nullptr;
     face->lpVtbl->queryInterface(face, iid.bytes, &obj);

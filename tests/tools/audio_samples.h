@@ -11,8 +11,8 @@ struct AudioData {
     int sampleRate = 0;
     int channels = 0;
     int format = 0;
-    std::vector<float> samples;    // interleaved, as libsndfile's float reading gives them
-    std::vector<int32_t> integers; // interleaved, left-aligned (sf_readf_int)
+    std::vector<float> samples;     // interleaved, as libsndfile's float reading gives them
+    std::vector<int32_t> integers;  // interleaved, left-aligned (sf_readf_int)
 };
 
 AudioData readAudio(const std::string& path);

@@ -103,8 +103,8 @@ TEST_F(Automation, ARampStepsEveryRampStepSamplesFromItsFirstPoint)
     std::vector<Change> changes;
     for (size_t step = 1000; step <= 5800; step += 100) {
         const double normalized = step == 5800 ? to : from + (to - from) * static_cast<double>(step - 1000) / 4800;
-        changes.push_back(
-            {step, kEngineParamGain, tooltest::pluginPlainOfNormalized(*instance, dataGainParamId, normalized, -20, 20)});
+        changes.push_back({step, kEngineParamGain,
+                           tooltest::pluginPlainOfNormalized(*instance, dataGainParamId, normalized, -20, 20)});
     }
     tooltest::ReferenceShelf shelf(rate, cutoff(400), gain(0));
     EXPECT_EQ(firstDifference(out, referenceWithChanges(shelf, input, changes)), -1);

@@ -82,7 +82,7 @@ void PrintTo(const GenerateCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class Generate : public testing::TestWithParam<GenerateCase> {};
+class Generate : public testing::TestWithParam<GenerateCase> { };
 
 TEST_P(Generate, WritesAMonoSignalOfTheRateLengthAndLevelAsked)
 {
@@ -101,16 +101,18 @@ TEST_P(Generate, WritesAMonoSignalOfTheRateLengthAndLevelAsked)
     EXPECT_NEAR(20 * std::log10(peak), -12, 0.1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, Generate,
-                         testing::Values(GenerateCase{"SweepAsFloatWav", "sweep", "s.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
-                                         GenerateCase{"NoiseAsFlac", "noise", "n.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24}),
-                         [](const testing::TestParamInfo<GenerateCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Generate,
+    testing::Values(GenerateCase{"SweepAsFloatWav", "sweep", "s.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+                    GenerateCase{"NoiseAsFlac", "noise", "n.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24}),
+    [](const testing::TestParamInfo<GenerateCase>& info) { return std::string(info.param.name); });
 
 TEST(GenerateNoise, IsTheSameForTheSameSeedOnly)
 {
     tooltest::ScratchFolder folder;
     for (const auto& [file, seed] : {std::pair{"a.wav", "4"}, {"b.wav", "4"}, {"c.wav", "5"}})
-        ASSERT_EQ(tooltest::runTool({"generate", "noise", folder / file, "--seconds", "0.1", "--seed", seed}).exitCode, 0);
+        ASSERT_EQ(tooltest::runTool({"generate", "noise", folder / file, "--seconds", "0.1", "--seed", seed}).exitCode,
+                  0);
     const auto a = tooltest::readAudio(folder / "a.wav").samples;
     EXPECT_EQ(a, tooltest::readAudio(folder / "b.wav").samples);
     EXPECT_NE(a, tooltest::readAudio(folder / "c.wav").samples);

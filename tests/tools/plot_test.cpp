@@ -32,9 +32,9 @@ size_t count(const std::string& text, const std::string& what)
 
 TEST(ResponsePlot, RefusesNonFiniteValues)
 {
-    for (const std::complex<double> odd : {std::complex<double>(std::numeric_limits<double>::infinity(), 0),
-                                           std::complex<double>(std::numeric_limits<double>::quiet_NaN(), 0),
-                                           std::complex<double>(0, 0)}) {  // -inf dB
+    for (const std::complex<double> odd :
+         {std::complex<double>(std::numeric_limits<double>::infinity(), 0),
+          std::complex<double>(std::numeric_limits<double>::quiet_NaN(), 0), std::complex<double>(0, 0)}) {  // -inf dB
         try {
             shelvix_host::responseSvg({flatCurveWith(odd)}, {});
             ADD_FAILURE() << "drew " << odd;

@@ -6,7 +6,8 @@
 
 namespace tooltest {
 
-ReferenceShelf::ReferenceShelf(float sampleRate, float cutoff, float gainDb) : sampleRate_(sampleRate)
+ReferenceShelf::ReferenceShelf(float sampleRate, float cutoff, float gainDb)
+    : sampleRate_(sampleRate)
 {
     engineInit(&engine_);
     engineSetParameter(&engine_, kEngineParamCutoff, 1000.0f);

@@ -27,7 +27,7 @@ TEST(RenderChannels, EachChannelIsItsOwnMonoRender)
     for (size_t i = 0; i < input.size(); i += channels)
         input[i] *= 0.1f;  // channels that differ, so that shared filter memory would show
     tooltest::writeAudio(folder / "in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, channels, input);
-    const std::vector<std::string> settings = {"--set", "Cutoff=300", "--automate", "Gain=0:0,0.1s:12,0.2s:-6",
+    const std::vector<std::string> settings = {"--set",   "Cutoff=300", "--automate", "Gain=0:0,0.1s:12,0.2s:-6",
                                                "--block", "100"};
     auto render = [&](const std::string& out, std::vector<std::string> extra) {
         std::vector<std::string> arguments = {"render", tooltest::bundle(), folder / "in.wav", out};
@@ -40,7 +40,8 @@ TEST(RenderChannels, EachChannelIsItsOwnMonoRender)
     const tooltest::AudioData all = render(folder / "all.wav", {});
     ASSERT_EQ(all.channels, channels);
     for (int c = 0; c < channels; ++c) {
-        const tooltest::AudioData mono = render(folder / ("ch" + std::to_string(c) + ".wav"), {"--channel", std::to_string(c + 1)});
+        const tooltest::AudioData mono =
+            render(folder / ("ch" + std::to_string(c) + ".wav"), {"--channel", std::to_string(c + 1)});
         EXPECT_EQ(mono.channels, 1);
         EXPECT_TRUE(sameBits(tooltest::channel(all.samples, channels, c), mono.samples)) << "channel " << c + 1;
     }

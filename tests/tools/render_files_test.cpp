@@ -33,7 +33,7 @@ void PrintTo(const FormatCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class RenderFormat : public testing::TestWithParam<FormatCase> {};
+class RenderFormat : public testing::TestWithParam<FormatCase> { };
 
 const int kFloatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
 const int kPcm16Wav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
@@ -74,15 +74,16 @@ TEST_P(RenderFormat, FollowsTheNameAndKeepsTheTextFields)
 
 INSTANTIATE_TEST_SUITE_P(
     Extensions, RenderFormat,
-    testing::Values(FormatCase{"Wav", "out.wav", {}, kFloatWav, kFloatWav},
-                    FormatCase{"FlacFromFloat", "out.flac", {}, kFloatWav, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
-                    FormatCase{"FlacKeeps16Bits", "out.FLAC", {}, kPcm16Wav, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-                    FormatCase{"Aiff", "out.aiff", {}, kFloatWav, SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
-                    FormatCase{"Aif", "out.aif", {}, kPcm16Wav, SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
-                    FormatCase{"Caf", "out.caf", {}, kFloatWav, SF_FORMAT_CAF | SF_FORMAT_FLOAT},
-                    FormatCase{"Ogg", "out.ogg", {}, kFloatWav, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
-                    FormatCase{"NoExtensionKeepsTheInputs", "out", {}, kPcm16Wav, kPcm16Wav},
-                    FormatCase{"ForcedFormat", "out.wav", {"--format", "flac"}, kFloatWav, SF_FORMAT_FLAC | SF_FORMAT_PCM_24}),
+    testing::Values(
+        FormatCase{"Wav", "out.wav", {}, kFloatWav, kFloatWav},
+        FormatCase{"FlacFromFloat", "out.flac", {}, kFloatWav, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        FormatCase{"FlacKeeps16Bits", "out.FLAC", {}, kPcm16Wav, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        FormatCase{"Aiff", "out.aiff", {}, kFloatWav, SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+        FormatCase{"Aif", "out.aif", {}, kPcm16Wav, SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+        FormatCase{"Caf", "out.caf", {}, kFloatWav, SF_FORMAT_CAF | SF_FORMAT_FLOAT},
+        FormatCase{"Ogg", "out.ogg", {}, kFloatWav, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+        FormatCase{"NoExtensionKeepsTheInputs", "out", {}, kPcm16Wav, kPcm16Wav},
+        FormatCase{"ForcedFormat", "out.wav", {"--format", "flac"}, kFloatWav, SF_FORMAT_FLAC | SF_FORMAT_PCM_24}),
     [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 TEST(RenderFiles, GetTheUsualPermissionsUnderTheUmask)
@@ -94,7 +95,7 @@ TEST(RenderFiles, GetTheUsualPermissionsUnderTheUmask)
         const tooltest::ToolRun run = runTool({"render", tooltest::bundle(), folder / "in.wav", folder / "out.wav"});
         umask(previous);
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        struct stat status {};
+        struct stat status { };
         ASSERT_EQ(stat((folder / "out.wav").c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
     }

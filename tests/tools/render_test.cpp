@@ -33,7 +33,7 @@ void PrintTo(const RenderCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class RenderWithSettings : public testing::TestWithParam<RenderCase> {};
+class RenderWithSettings : public testing::TestWithParam<RenderCase> { };
 
 TEST_P(RenderWithSettings, EqualsTheEngineOnTheSameSamplesBitForBit)
 {
@@ -42,10 +42,9 @@ TEST_P(RenderWithSettings, EqualsTheEngineOnTheSameSamplesBitForBit)
     const std::vector<float> input = tooltest::noise(static_cast<size_t>(c.sampleRate / 2), 0.7f, 7);
     tooltest::writeAudio(folder / "in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, c.sampleRate, 1, input);
 
-    const tooltest::ToolRun run =
-        runTool({"render", tooltest::bundle(), folder / "in.wav", folder / "out.wav", "--set",
-                 std::string("Cutoff=") + c.cutoff, "--set", std::string("Gain=") + c.gain, "--block",
-                 std::to_string(c.block)});
+    const tooltest::ToolRun run = runTool({"render", tooltest::bundle(), folder / "in.wav", folder / "out.wav", "--set",
+                                           std::string("Cutoff=") + c.cutoff, "--set", std::string("Gain=") + c.gain,
+                                           "--block", std::to_string(c.block)});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     auto instance = test::instance();

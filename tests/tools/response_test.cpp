@@ -80,7 +80,7 @@ void PrintTo(const ResponseCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class Response : public testing::TestWithParam<ResponseCase> {};
+class Response : public testing::TestWithParam<ResponseCase> { };
 
 TEST_P(Response, MatchesTheShelfAtDcCutoffAndHighFrequency)
 {
@@ -185,8 +185,8 @@ TEST(ResponseFiles, AxisFromTwentyHertzToTwentyKilohertzOrNyquist)
 {
     for (const auto& [rate, top] : {std::pair{"48000", 20000.0}, {"22050", 11025.0}}) {
         tooltest::ScratchFolder folder;
-        const tooltest::ToolRun run = runTool({"response", tooltest::bundle(), "--set", "Gain=6,-6", "--rate", rate,
-                                               "-o", folder / "r.svg", "--csv"});
+        const tooltest::ToolRun run = runTool(
+            {"response", tooltest::bundle(), "--set", "Gain=6,-6", "--rate", rate, "-o", folder / "r.svg", "--csv"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         std::istringstream csv(slurp(folder / "r.csv"));
         std::string line;

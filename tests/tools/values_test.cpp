@@ -19,7 +19,7 @@ void PrintTo(const UnitCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class Units : public testing::TestWithParam<UnitCase> {};
+class Units : public testing::TestWithParam<UnitCase> { };
 
 TEST_P(Units, RenderAsThePlainNumbers)
 {

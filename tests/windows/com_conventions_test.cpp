@@ -46,7 +46,8 @@ TEST(ComResultCodes, EveryRefusalCarriesItsHresult)
 {
     IPluginFactory3* f = test::factory();
     IComponent* processor = test::create<IComponent>(test::processorCid(), Steinberg_Vst_IComponent_iid);
-    IEditController* controller = test::create<IEditController>(test::controllerCid(), Steinberg_Vst_IEditController_iid);
+    IEditController* controller =
+        test::create<IEditController>(test::controllerCid(), Steinberg_Vst_IEditController_iid);
     ASSERT_TRUE(processor && controller);
     PClassInfo info;
     void* obj = nullptr;
@@ -142,8 +143,9 @@ TEST(WindowsExports, OnlyTheFactoryGetterIsExported)
 TEST(WindowsExports, LoaderNamesTheModuleWithBackslashes)
 {
     HMODULE handle = nullptr;
-    ASSERT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                   reinterpret_cast<LPCSTR>(test::factory()), &handle));
+    ASSERT_TRUE(
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCSTR>(test::factory()), &handle));
     char name[1024];
     const DWORD length = GetModuleFileNameA(handle, name, sizeof name);
     ASSERT_GT(length, 0u);

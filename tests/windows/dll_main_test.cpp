@@ -44,8 +44,7 @@ protected:
         fs::remove_all(root, ignored);
     }
 
-    template <typename Function>
-    Function function(const char* name)
+    template<typename Function> Function function(const char* name)
     {
         auto found = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
         EXPECT_NE(found, nullptr) << name;
@@ -110,7 +109,7 @@ TEST_F(LoadedProbe, ThreadNotificationsAnswerTrueWhateverTheCount)
         ASSERT_TRUE(dllMain(DLL_PROCESS_DETACH));
         ASSERT_TRUE(dllMain(DLL_PROCESS_DETACH));
         ASSERT_EQ(refs(), 0);
-        expectUnchangedBy(reason);  // not attached
+        expectUnchangedBy(reason);                 // not attached
         ASSERT_TRUE(dllMain(DLL_PROCESS_ATTACH));  // for the loader's detach at FreeLibrary
     }
 }

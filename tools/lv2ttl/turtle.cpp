@@ -12,13 +12,12 @@ namespace lv2ttl {
 
 namespace {
 
-const char* const prefixes =
-    "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
-    "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
-    "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-    "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
-    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n\n";
+const char* const prefixes = "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+                             "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+                             "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                             "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
+                             "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                             "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n\n";
 
 // A Turtle string literal; the texts are ASCII, so only '"' and '\' need escapes.
 std::string quoted(const char* text)
@@ -39,7 +38,10 @@ std::string unitTerm(const char* units)
         const char* text;
         const char* term;
     };
-    static const Unit known[] = {{"Hz", "units:hz"}, {"dB", "units:db"}, {"s", "units:s"}, {"ms", "units:ms"},
+    static const Unit known[] = {{"Hz", "units:hz"},
+                                 {"dB", "units:db"},
+                                 {"s", "units:s"},
+                                 {"ms", "units:ms"},
                                  {"%", "units:pc"}};
     for (const Unit& unit : known)
         if (std::strcmp(unit.text, units) == 0)
@@ -61,10 +63,9 @@ void versionParts(const char* text, unsigned parts[3])
 
 std::string audioPort(uint32_t index, const char* direction, const char* symbol, const char* name)
 {
-    return std::string("\t\ta lv2:") + direction + "Port , lv2:AudioPort ;\n" +
-           "\t\tlv2:index " + std::to_string(index) + " ;\n" +
-           "\t\tlv2:symbol " + quoted(symbol) + " ;\n" +
-           "\t\tlv2:name " + quoted(name) + " ;\n";
+    return std::string("\t\ta lv2:") + direction + "Port , lv2:AudioPort ;\n" + "\t\tlv2:index " +
+           std::to_string(index) + " ;\n" + "\t\tlv2:symbol " + quoted(symbol) + " ;\n" + "\t\tlv2:name " +
+           quoted(name) + " ;\n";
 }
 
 std::string controlPort(uint32_t index, const ParameterRow& row)
@@ -120,10 +121,8 @@ std::string portSymbol(const char* title)
 
 std::string manifestTurtle(const std::string& binaryFileName, const std::string& dataFileName)
 {
-    return std::string(prefixes) + "<" + dataLv2PluginUri + ">\n" +
-           "\ta lv2:Plugin ;\n" +
-           "\tlv2:binary <" + binaryFileName + "> ;\n" +
-           "\trdfs:seeAlso <" + dataFileName + "> .\n";
+    return std::string(prefixes) + "<" + dataLv2PluginUri + ">\n" + "\ta lv2:Plugin ;\n" + "\tlv2:binary <" +
+           binaryFileName + "> ;\n" + "\trdfs:seeAlso <" + dataFileName + "> .\n";
 }
 
 std::string pluginTurtle()

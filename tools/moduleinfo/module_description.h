@@ -26,7 +26,7 @@ struct ModuleDescription {
     std::string vendor;
     std::string url;
     std::string email;
-    int32_t factoryFlags = 0;  // PFactoryInfo flags
+    int32_t factoryFlags = 0;               // PFactoryInfo flags
     std::vector<ClassDescription> classes;  // in factory order
 };
 

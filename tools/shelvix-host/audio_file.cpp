@@ -62,12 +62,12 @@ int64_t framesPromisedByHeader(SNDFILE* file, const SF_INFO& info)
     }
     const size_t at = log.find("data : ");
     long long bytes = 0, present = 0;
-    if (at == std::string::npos ||
-        std::sscanf(log.c_str() + at, "data : %lld (should be %lld)", &bytes, &present) != 2)
+    if (at == std::string::npos || std::sscanf(log.c_str() + at, "data : %lld (should be %lld)", &bytes, &present) != 2)
         return info.frames;
-    const int sampleBytes = std::max(1, (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_DOUBLE ? 8
-                                          : (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT ? 4
-                                                                                                 : integerBitsOf(info.format) / 8);
+    const int sampleBytes =
+        std::max(1, (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_DOUBLE  ? 8
+                    : (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT ? 4
+                                                                           : integerBitsOf(info.format) / 8);
     return std::max<int64_t>(bytes / (sampleBytes * info.channels), info.frames);
 }
 
@@ -91,9 +91,10 @@ std::string formatName(int format)
            formatInfoName(SFC_GET_FORMAT_INFO, format & SF_FORMAT_SUBMASK);
 }
 
-AudioReader::AudioReader(const std::string& path) : path_(path)
+AudioReader::AudioReader(const std::string& path)
+    : path_(path)
 {
-    struct stat status {};
+    struct stat status { };
     if (stat(path.c_str(), &status) != 0)
         throw ToolError("no file " + path);
     if (S_ISDIR(status.st_mode))
@@ -145,15 +146,16 @@ void AudioReader::rewind()
 }
 
 AudioWriter::AudioWriter(PendingFile& file, int format, int channels, int sampleRate)
-    : destination_(file.destination()), channels_(channels)
+    : destination_(file.destination())
+    , channels_(channels)
 {
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = channels;
     info.format = format;
     if (!sf_format_check(&info))
-        throw ToolError("cannot write " + destination_ + ": libsndfile cannot write " + std::to_string(channels) + "-channel " +
-                        formatName(format) + " at " + std::to_string(sampleRate) + " Hz");
+        throw ToolError("cannot write " + destination_ + ": libsndfile cannot write " + std::to_string(channels) +
+                        "-channel " + formatName(format) + " at " + std::to_string(sampleRate) + " Hz");
     file_ = sf_open_fd(file.fd(), SFM_WRITE, &info, SF_FALSE);
     if (!file_)
         throw ToolError("cannot write " + destination_ + ": " + sf_strerror(nullptr));
@@ -251,9 +253,12 @@ namespace {
 int usualSampleFormat(int container)
 {
     switch (container) {
-    case SF_FORMAT_FLAC: return SF_FORMAT_PCM_24;
-    case SF_FORMAT_OGG: return SF_FORMAT_VORBIS;
-    default: return SF_FORMAT_FLOAT;
+    case SF_FORMAT_FLAC:
+        return SF_FORMAT_PCM_24;
+    case SF_FORMAT_OGG:
+        return SF_FORMAT_VORBIS;
+    default:
+        return SF_FORMAT_FLOAT;
     }
 }
 

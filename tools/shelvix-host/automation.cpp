@@ -31,7 +31,8 @@ int64_t parseTime(const std::string& text, double sampleRate, const std::string&
     }
     const std::optional<double> samples = parseNumber(text);
     if (samples && *samples >= 0 && *samples != std::floor(*samples))
-        throw UsageError(context + ": '" + text + "' is not a sample index, which is a whole number (or give 2s, 1500ms)");
+        throw UsageError(context + ": '" + text +
+                         "' is not a sample index, which is a whole number (or give 2s, 1500ms)");
     if (!samples || *samples < 0)
         throw UsageError(context + ": '" + text + "' is not a time (2s, 1500ms or a sample index)");
     return static_cast<int64_t>(*samples);

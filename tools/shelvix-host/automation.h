@@ -16,7 +16,7 @@
 namespace shelvix_host {
 
 struct AutomationPoint {
-    int64_t sample;     // from the start of the file
+    int64_t sample;  // from the start of the file
     double normalized;
 };
 

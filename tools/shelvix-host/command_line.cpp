@@ -31,7 +31,8 @@ void addSettings(CLI::App* command, std::vector<std::string>& settings, const st
 // that writes the range as people do: "from 1000 to 1536000 Hz".
 CLI::Validator within(double low, double high, const std::string& unit = "", bool whole = false)
 {
-    const std::string range = "from " + formatNumber(low) + " to " + formatNumber(high) + (unit.empty() ? "" : " " + unit);
+    const std::string range =
+        "from " + formatNumber(low) + " to " + formatNumber(high) + (unit.empty() ? "" : " " + unit);
     return CLI::Validator(
         [=](std::string& text) -> std::string {
             const std::optional<double> value = parseNumber(text);
@@ -68,15 +69,16 @@ CLI::App* addInfo(CLI::App& app, InfoOptions& o)
 
 CLI::App* addRender(CLI::App& app, RenderOptions& o)
 {
-    CLI::App* command =
-        app.add_subcommand("render", "Filter an audio file through the plug-in: one instance per channel, as a DAW runs "
-                                     "a mono effect on a multichannel track");
+    CLI::App* command = app.add_subcommand(
+        "render", "Filter an audio file through the plug-in: one instance per channel, as a DAW runs "
+                  "a mono effect on a multichannel track");
     addBundle(command, o.bundle);
     command->add_option("IN", o.input, "Audio file to read (anything libsndfile reads)")->required();
-    command->add_option("OUT", o.output,
-                        "Audio file to write, never IN itself; its extension picks the format (.wav, .flac, .aiff or "
-                        ".aif, .caf, .ogg), keeping the input's sample format where it can; no extension: the "
-                        "input's format")
+    command
+        ->add_option("OUT", o.output,
+                     "Audio file to write, never IN itself; its extension picks the format (.wav, .flac, .aiff or "
+                     ".aif, .caf, .ogg), keeping the input's sample format where it can; no extension: the "
+                     "input's format")
         ->required();
     addSettings(command, o.settings, kSetHelp);
     command
@@ -147,9 +149,7 @@ CLI::App* addGenerate(CLI::App& app, GenerateOptions& o)
         ->check(within(1000, 1536000, "Hz"))
         ->capture_default_str();
     command->add_option("--seconds", o.seconds, "Length")->check(within(0, 3600, "s"))->capture_default_str();
-    command->add_option("--level", o.level, "Peak level (dBFS)")
-        ->check(within(-120, 0, "dBFS"))
-        ->capture_default_str();
+    command->add_option("--level", o.level, "Peak level (dBFS)")->check(within(-120, 0, "dBFS"))->capture_default_str();
     command->add_option("--sample-format", o.sampleFormat, "float, pcm16 or pcm24 (default by file type)");
     command->add_option("--seed", o.seed, "Noise seed")->capture_default_str();
     return command;

@@ -20,7 +20,7 @@ struct RenderOptions {
     std::vector<std::string> automations;  // NAME=TIME:VALUE,...
     int32_t block = 512;
     int64_t rampStep = 32;
-    int channel = 0;  // 1-based; 0: not given, every channel
+    int channel = 0;     // 1-based; 0: not given, every channel
     std::string format;  // empty: from OUT's extension
     bool zeroNonFinite = false;
     bool dither = false;

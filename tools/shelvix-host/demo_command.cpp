@@ -33,7 +33,7 @@ std::vector<std::string> demoSettings(const std::vector<std::string>& given)
 
 void makeFolder(const std::string& folder)
 {
-    struct stat status {};
+    struct stat status { };
     if (stat(folder.c_str(), &status) == 0) {
         if (!S_ISDIR(status.st_mode))
             throw ToolError("cannot write into " + folder + ": it is not a folder");

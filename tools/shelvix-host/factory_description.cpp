@@ -78,7 +78,7 @@ moduleinfo::ModuleDescription factoryDescription(IPluginFactory3* factory, const
 
     const int version = offers(factory, Steinberg_IPluginFactory3_iid)   ? 3
                         : offers(factory, Steinberg_IPluginFactory2_iid) ? 2
-                                                                          : 1;
+                                                                         : 1;
     const int32_t count = factory->lpVtbl->countClasses(factory);
     for (int32_t i = 0; i < count; ++i) {
         moduleinfo::ClassDescription c = describeClass(factory, i, version);

@@ -11,9 +11,9 @@
 namespace shelvix_host {
 
 struct ResponsePoint {
-    double frequency;                // Hz
-    std::complex<double> measured;   // the plug-in's
-    std::complex<double> analog;     // the ideal shelf's
+    double frequency;               // Hz
+    std::complex<double> measured;  // the plug-in's
+    std::complex<double> analog;    // the ideal shelf's
 };
 
 // The response to a unit impulse at the first sample, run until it has

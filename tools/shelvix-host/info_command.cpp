@@ -106,8 +106,10 @@ Json describe(const LoadedBundle& bundle)
 std::string factoryFlagsText(int32_t flags)
 {
     std::string text;
-    const std::pair<int32_t, const char*> names[] = {
-        {1, "classes discardable"}, {2, "licence check"}, {8, "component non-discardable"}, {16, "Unicode"}};
+    const std::pair<int32_t, const char*> names[] = {{1, "classes discardable"},
+                                                     {2, "licence check"},
+                                                     {8, "component non-discardable"},
+                                                     {16, "Unicode"}};
     for (const auto& [bit, name] : names)
         if (flags & bit)
             appendItem(text, name);
@@ -119,8 +121,8 @@ void printText(const Json& json, std::ostream& out)
     out << "Bundle      " << json["bundle"].get<std::string>() << "\n"
         << "Module      " << json["moduleFile"].get<std::string>() << "\n";
     const Json& factory = json["factory"];
-    out << "Factory     " << factory["vendor"].get<std::string>() << ", " << factory["url"].get<std::string>()
-        << ", " << factory["email"].get<std::string>() << " (flags " << factory["flags"].get<int>() << ": "
+    out << "Factory     " << factory["vendor"].get<std::string>() << ", " << factory["url"].get<std::string>() << ", "
+        << factory["email"].get<std::string>() << " (flags " << factory["flags"].get<int>() << ": "
         << factoryFlagsText(factory["flags"].get<int32_t>()) << ")\n";
     out << "\nClasses\n";
     for (size_t i = 0; i < json["classes"].size(); ++i) {
@@ -157,9 +159,10 @@ void printText(const Json& json, std::ostream& out)
             << formatNumber(p["maximum"].get<double>()) << space << " (shown as " << p["minimumText"].get<std::string>()
             << " to " << p["maximumText"].get<std::string>() << ")\n"
             << "     default " << formatNumber(p["default"].get<double>()) << space << " (shown as "
-            << p["defaultText"].get<std::string>() << ", normalized " << formatNumber(p["defaultNormalized"].get<double>())
-            << ")\n"
-            << "     " << (p["stepCount"].get<int>() == 0 ? "continuous" : std::to_string(p["stepCount"].get<int>()) + " steps")
+            << p["defaultText"].get<std::string>() << ", normalized "
+            << formatNumber(p["defaultNormalized"].get<double>()) << ")\n"
+            << "     "
+            << (p["stepCount"].get<int>() == 0 ? "continuous" : std::to_string(p["stepCount"].get<int>()) + " steps")
             << (p["canAutomate"].get<bool>() ? ", automatable" : "") << ", flags " << p["flags"].get<int>() << "\n";
     }
 }

@@ -16,19 +16,20 @@ std::string withoutTrailingSlashes(std::string path)
 
 bool isFolder(const std::string& path)
 {
-    struct stat status {};
+    struct stat status { };
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 bool exists(const std::string& path)
 {
-    struct stat status {};
+    struct stat status { };
     return stat(path.c_str(), &status) == 0;
 }
 
 }  // namespace
 
-LoadedBundle::LoadedBundle(const std::string& path) : path_(withoutTrailingSlashes(path))
+LoadedBundle::LoadedBundle(const std::string& path)
+    : path_(withoutTrailingSlashes(path))
 {
     if (!exists(path_))
         throw ToolError("no bundle at " + path_);

@@ -18,7 +18,8 @@ bool sameIgnoringCase(const std::string& a, const std::string& b)
            });
 }
 
-ParameterSet::ParameterSet(IEditController* controller) : controller_(controller)
+ParameterSet::ParameterSet(IEditController* controller)
+    : controller_(controller)
 {
     const int32_t count = controller->lpVtbl->getParameterCount(controller);
     for (int32_t i = 0; i < count; ++i) {
@@ -109,7 +110,8 @@ double plainValueOf(const ParameterDescription& p, const std::string& text, cons
 {
     // The number first, then a unit: "2.5kHz", "500 Hz", "6dB", "1k".
     size_t end = 0;
-    while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || std::strchr("+-.eE", text[end])))
+    while (end < text.size() &&
+           (std::isdigit(static_cast<unsigned char>(text[end])) || std::strchr("+-.eE", text[end])))
         ++end;
     // "1e" and "2.5e" end in a unit's letter, not an exponent.
     while (end > 0 && (text[end - 1] == 'e' || text[end - 1] == 'E'))
@@ -127,8 +129,9 @@ double plainValueOf(const ParameterDescription& p, const std::string& text, cons
         return *number;
     if (hertz && (sameIgnoringCase(unit, "k") || sameIgnoringCase(unit, "kHz")))
         return *number * 1000;
-    throw UsageError(context + ": '" + unit + "' is not a unit of " + p.title +
-                     (p.units.empty() ? std::string(", which has none") : " (" + p.units + (hertz ? ", kHz or k" : "") + ")"));
+    throw UsageError(
+        context + ": '" + unit + "' is not a unit of " + p.title +
+        (p.units.empty() ? std::string(", which has none") : " (" + p.units + (hertz ? ", kHz or k" : "") + ")"));
 }
 
 std::pair<std::string, std::string> splitAssignment(const std::string& text, const std::string& option)

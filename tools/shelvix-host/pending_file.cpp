@@ -81,16 +81,17 @@ void installInterruptHandlers()
         return;
     installed = true;
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-        struct sigaction previous {};
+        struct sigaction previous { };
         sigaction(signal, nullptr, &previous);
         if (previous.sa_handler != SIG_IGN)  // nohup and background jobs keep ignoring it
             std::signal(signal, removePendingAndDie);
     }
 }
 
-PendingFile::PendingFile(const std::string& destination) : destination_(destination)
+PendingFile::PendingFile(const std::string& destination)
+    : destination_(destination)
 {
-    struct stat status {};
+    struct stat status { };
     if (stat(destination.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         throw ToolError("cannot write " + destination + ": it is a directory");
     const size_t slash = destination.find_last_of('/');

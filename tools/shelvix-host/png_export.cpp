@@ -62,7 +62,8 @@ void convertSvgToPng(const std::string& svgPath, PendingFile& png)
     close(errors[1]);
     if (spawned != 0) {
         close(errors[0]);
-        throw ToolError("--png needs rsvg-convert (Debian package librsvg2-bin): " + std::string(std::strerror(spawned)));
+        throw ToolError("--png needs rsvg-convert (Debian package librsvg2-bin): " +
+                        std::string(std::strerror(spawned)));
     }
     std::string message;
     char buffer[512];
@@ -75,8 +76,7 @@ void convertSvgToPng(const std::string& svgPath, PendingFile& png)
     }
     close(errors[0]);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw ToolError("rsvg-convert could not make " + png.destination() +
                         (message.empty() ? std::string() : ": " + firstLine(message)));

@@ -7,7 +7,10 @@
 namespace shelvix_host {
 
 ProgressBar::ProgressBar(int64_t total, std::string label)
-    : total_(total), label_(std::move(label)), terminal_(isatty(STDERR_FILENO) == 1), start_(Clock::now())
+    : total_(total)
+    , label_(std::move(label))
+    , terminal_(isatty(STDERR_FILENO) == 1)
+    , start_(Clock::now())
 {
 }
 
@@ -42,8 +45,8 @@ void ProgressBar::draw(int64_t done)
     for (int i = 0; i < width; ++i)
         bar[i] = i < filled ? '#' : '.';
     bar[width] = 0;
-    std::fprintf(stderr, "\r%s [%s] %3d%%  %.0f s left\033[K", label_.c_str(), bar,
-                 static_cast<int>(fraction * 100), remaining);
+    std::fprintf(stderr, "\r%s [%s] %3d%%  %.0f s left\033[K", label_.c_str(), bar, static_cast<int>(fraction * 100),
+                 remaining);
     std::fflush(stderr);
 }
 

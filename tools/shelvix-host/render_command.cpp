@@ -38,7 +38,8 @@ std::vector<int> pickChannels(const RenderOptions& options, const AudioReader& i
 // render would read what it is replacing.
 void refuseToOverwriteTheInput(const RenderOptions& options)
 {
-    struct stat in {}, out {};
+    struct stat in {
+    }, out{};
     if (stat(options.input.c_str(), &in) == 0 && stat(options.output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
         in.st_ino == out.st_ino)
         throw UsageError("OUT " + options.output + " is the input file " + options.input +
@@ -216,8 +217,9 @@ int runRender(const RenderOptions& options)
         std::printf("%s: %lld samples%s at %d Hz (%s%s), %s; peak %s in, %s out; %.2f s\n", options.output.c_str(),
                     static_cast<long long>(position),
                     outChannels > 1 ? (" x " + std::to_string(outChannels) + " channels").c_str() : "",
-                    input.sampleRate(), formatName(format).c_str(), options.dither && output.isInteger() ? ", dithered" : "",
-                    description.c_str(), dbfs(peakIn).c_str(), dbfs(peakOut).c_str(), seconds);
+                    input.sampleRate(), formatName(format).c_str(),
+                    options.dither && output.isInteger() ? ", dithered" : "", description.c_str(), dbfs(peakIn).c_str(),
+                    dbfs(peakOut).c_str(), seconds);
     }
     return 0;
 }

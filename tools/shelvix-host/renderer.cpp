@@ -8,7 +8,8 @@
 namespace shelvix_host {
 
 Renderer::Renderer(host::PluginInstance& instance, RenderSettings settings)
-    : instance_(instance), settings_(std::move(settings))
+    : instance_(instance)
+    , settings_(std::move(settings))
 {
     if (!instance_.activate(settings_.sampleRate, settings_.maxBlock))
         throw ToolError("the plug-in refuses to process mono audio at " +

@@ -17,8 +17,8 @@ namespace shelvix_host {
 struct RenderSettings {
     double sampleRate = 48000;
     int32_t maxBlock = 512;
-    std::vector<ParameterValue> fixed;   // held for the whole render
-    std::vector<AutomationLane> lanes;   // other parameters, moving
+    std::vector<ParameterValue> fixed;  // held for the whole render
+    std::vector<AutomationLane> lanes;  // other parameters, moving
 };
 
 class Renderer {

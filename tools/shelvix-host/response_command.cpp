@@ -101,8 +101,8 @@ SettingFamily familyOf(const std::vector<std::string>& settings)
 std::string csvOf(const std::vector<ResponseCurve>& curves)
 {
     const bool several = curves.size() > 1;
-    std::string csv = std::string(several ? "setting," : "") +
-                      "frequency_hz,measured_db,measured_degrees,analog_db,analog_degrees\n";
+    std::string csv =
+        std::string(several ? "setting," : "") + "frequency_hz,measured_db,measured_degrees,analog_db,analog_degrees\n";
     char line[160];
     for (const ResponseCurve& curve : curves)
         for (const ResponsePoint& p : curve.points) {
@@ -116,7 +116,7 @@ std::string csvOf(const std::vector<ResponseCurve>& curves)
 // One setting measured: its curve and its readings at the --at frequencies.
 struct Measurement {
     ResponseCurve curve;
-    std::string settings;  // "Cutoff 500 Hz, Gain 6 dB"
+    std::string settings;                                    // "Cutoff 500 Hz, Gain 6 dB"
     std::vector<std::pair<std::string, std::string>> parts;  // {"Cutoff", "Cutoff 500 Hz"}, ...
     std::vector<ResponsePoint> readings;
     size_t impulseLength = 0;

@@ -48,11 +48,20 @@ std::string escaped(const std::string& text)
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -71,10 +80,7 @@ public:
     {
         out << "<text x=\"" << r(x) << "\" y=\"" << r(y) << "\" " << style << ">" << escaped(content) << "</text>\n";
     }
-    static std::string r(double v)
-    {
-        return formatFixed(v, 1);
-    }
+    static std::string r(double v) { return formatFixed(v, 1); }
 };
 
 struct Panel {

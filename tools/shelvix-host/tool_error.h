@@ -8,12 +8,18 @@
 namespace shelvix_host {
 
 struct ToolError : std::runtime_error {
-    explicit ToolError(const std::string& message) : std::runtime_error(message) {}
+    explicit ToolError(const std::string& message)
+        : std::runtime_error(message)
+    {
+    }
 };
 
 // Bad arguments (exit code 2 rather than 1).
 struct UsageError : ToolError {
-    explicit UsageError(const std::string& message) : ToolError(message) {}
+    explicit UsageError(const std::string& message)
+        : ToolError(message)
+    {
+    }
 };
 
 }  // namespace shelvix_host

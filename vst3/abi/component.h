@@ -16,8 +16,8 @@ struct BusInfo {
     int32_t direction;     // BusDirections
     int32_t channelCount;  // 1 for mono
     String128 name;
-    int32_t busType;       // BusTypes
-    uint32_t flags;        // kDefaultActive
+    int32_t busType;  // BusTypes
+    uint32_t flags;   // kDefaultActive
 };
 static_assert(sizeof(BusInfo) == 276 && alignof(BusInfo) == 4);
 static_assert(offsetof(BusInfo, name) == 12 && offsetof(BusInfo, busType) == 268);

@@ -19,7 +19,7 @@ struct ParameterInfo {
     int32_t stepCount;                  // 0: continuous
     ParamValue defaultNormalizedValue;  // 0..1
     int32_t unitId;
-    int32_t flags;                      // kCanAutomate
+    int32_t flags;  // kCanAutomate
 };
 static_assert(sizeof(ParameterInfo) == 792 && alignof(ParameterInfo) == 8);
 static_assert(offsetof(ParameterInfo, title) == 4 && offsetof(ParameterInfo, shortTitle) == 260);

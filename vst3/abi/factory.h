@@ -11,7 +11,7 @@ inline constexpr TUID Steinberg_IPluginFactory3_iid = makeTuid(0x4555A2AB, 0xC12
 
 inline constexpr int32_t kFactoryFlagUnicode = 16;  // the factory offers PClassInfoW
 inline constexpr int32_t kManyInstances = 0x7FFFFFFF;
-inline constexpr uint32_t kDistributable = 1;       // processor and controller share no memory
+inline constexpr uint32_t kDistributable = 1;  // processor and controller share no memory
 
 struct PFactoryInfo {
     char vendor[64];  // 8-bit texts, zero-terminated within the field

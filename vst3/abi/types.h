@@ -13,14 +13,14 @@
 #define SHELVIX_COM_COMPATIBLE 0
 #endif
 
-using tresult = int32_t;       // result code; kResultOk (0) means success, also "true"
-using TBool = uint8_t;         // any nonzero byte is true
-using char16 = char16_t;       // one UTF-16 code unit on every platform (never wchar_t)
+using tresult = int32_t;  // result code; kResultOk (0) means success, also "true"
+using TBool = uint8_t;    // any nonzero byte is true
+using char16 = char16_t;  // one UTF-16 code unit on every platform (never wchar_t)
 using TChar = char16;
 using String128 = TChar[128];  // zero-terminated within its 128 units
 using ParamID = uint32_t;
-using ParamValue = double;     // normalized 0..1
-using SampleRate = double;     // Hz
+using ParamValue = double;  // normalized 0..1
+using SampleRate = double;  // Hz
 using SpeakerArrangement = uint64_t;
 using FIDString = const char*;
 
