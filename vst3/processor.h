@@ -23,7 +23,7 @@ struct Processor {
     TBool inputBusActive;
     TBool outputBusActive;
     void* engineMemory;     // the engine needs none; released if ever set
-    IBStream* stateStream;  // the stream of the getState in progress
+    IBStream* stateStream;  // the last getState's stream, kept for inspection; never written through
 };
 
 // Allocates a processor with count 1, handed out through its IComponent face.
