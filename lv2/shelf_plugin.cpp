@@ -7,9 +7,9 @@
 
 #include <lv2/core/lv2.h>
 
+#include "engine/denormal_mode.h"
 #include "engine/engine.h"
 #include "lv2/plugin_data.h"
-#include "engine/denormal_mode.h"
 
 namespace {
 
