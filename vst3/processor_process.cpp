@@ -51,11 +51,29 @@ static bool gatherBlock(Processor* processor, const ProcessData* data)
     return inputs == 1 && outputs == 1 && processor->inputChannels[0] && processor->outputChannels[0];
 }
 
-// The engine's block, flattened into the process call: at -O2 it would stay
-// a call of its own, whose frame is a share of the cost at small blocks.
-__attribute__((flatten)) static void filterBlock(Processor* processor, size_t numSamples)
+// The glide runs as a call of its own, laid out as the engine alone is: its
+// four-lane loop, flattened into the process call, is laid out worse.
+__attribute__((noinline)) static void glideBlock(Processor* processor, size_t numSamples)
 {
     engineProcess(&processor->engine, processor->inputChannels, processor->outputChannels, numSamples);
+}
+
+// The settled block, flattened into the process call: at -O2 it would stay
+// a call of its own, whose frame is a share of the cost at small blocks.
+__attribute__((flatten)) static void settledBlock(Processor* processor, size_t numSamples)
+{
+    engineProcess(&processor->engine, processor->inputChannels, processor->outputChannels, numSamples);
+}
+
+// Either path filters the block in the same bits; the test only picks the
+// layout, so a glide that starts with this block's change may take either.
+static void filterBlock(Processor* processor, size_t numSamples)
+{
+    const ql_ls1_coeffs* coeffs = &processor->engine.coeffs;
+    if (coeffs->changed || ql_lp1_is_moving(&coeffs->lp1))
+        glideBlock(processor, numSamples);
+    else
+        settledBlock(processor, numSamples);
 }
 
 tresult pluginProcess(IAudioProcessor* self, ProcessData* data)
