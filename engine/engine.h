@@ -72,6 +72,14 @@ inline void engineRecoverMemory(Engine* engine)
     }
 }
 
+// True when the next block recomputes low-pass coefficients: a change not yet
+// folded in, or a cutoff still gliding. Then the block takes the costly path;
+// otherwise it only runs the settled recurrence.
+inline bool engineCoefficientsMoving(const Engine* engine)
+{
+    return engine->coeffs.changed || ql_lp1_is_moving(&engine->coeffs.lp1);
+}
+
 // Filters n samples of the first input channel into the first output channel;
 // they may be the same buffer. With n = 0 a pending change is still folded in.
 // A bad sample spoils at most the block it arrives in.

@@ -69,8 +69,7 @@ __attribute__((flatten)) static void settledBlock(Processor* processor, size_t n
 // layout, so a glide that starts with this block's change may take either.
 static void filterBlock(Processor* processor, size_t numSamples)
 {
-    const ql_ls1_coeffs* coeffs = &processor->engine.coeffs;
-    if (coeffs->changed || ql_lp1_is_moving(&coeffs->lp1))
+    if (engineCoefficientsMoving(&processor->engine))
         glideBlock(processor, numSamples);
     else
         settledBlock(processor, numSamples);
