@@ -118,9 +118,23 @@ static tresult factoryGetClassInfoUnicode(IPluginFactory3*, int32_t index, PClas
     return kResultOk;
 }
 
-// The class is decided first, then the interface, and only then is memory taken,
-// so that a refused request allocates nothing. Every refusal leaves the
-// caller's pointer null, as hosts expect.
+// The interface is decided before memory is taken, so that a refused request
+// allocates nothing.
+template<typename Record, size_t N>
+static tresult createThrough(const InterfaceFace (&faces)[N], Record* (*create)(), const char* iid, void** obj)
+{
+    const InterfaceFace* entry = faceFor(faces, iid);
+    if (!entry || !entry->atCreation)
+        return kNoInterface;
+    Record* record = create();
+    if (!record)
+        return kOutOfMemory;
+    *obj = reinterpret_cast<char*>(record) + entry->face;
+    return kResultOk;
+}
+
+// The class is decided first, then the interface, and only then is memory
+// taken. Every refusal leaves the caller's pointer null, as hosts expect.
 static tresult factoryCreateInstance(IPluginFactory3*, const char* cid, const char* iid, void** obj)
 {
     if (!obj)
@@ -128,26 +142,10 @@ static tresult factoryCreateInstance(IPluginFactory3*, const char* cid, const ch
     *obj = nullptr;
     if (!cid || !iid)
         return kInvalidArgument;
-    if (tuidEquals(cid, dataPluginCID)) {
-        const InterfaceFace* entry = faceFor(processorFaces, iid);
-        if (!entry || !entry->atCreation)
-            return kNoInterface;
-        Processor* processor = processorCreate();
-        if (!processor)
-            return kOutOfMemory;
-        *obj = reinterpret_cast<char*>(processor) + entry->face;
-        return kResultOk;
-    }
-    if (tuidEquals(cid, dataControllerCID)) {
-        const InterfaceFace* entry = faceFor(controllerFaces, iid);
-        if (!entry || !entry->atCreation)
-            return kNoInterface;
-        Controller* controller = controllerCreate();
-        if (!controller)
-            return kOutOfMemory;
-        *obj = reinterpret_cast<char*>(controller) + entry->face;
-        return kResultOk;
-    }
+    if (tuidEquals(cid, dataPluginCID))
+        return createThrough(processorFaces, processorCreate, iid, obj);
+    if (tuidEquals(cid, dataControllerCID))
+        return createThrough(controllerFaces, controllerCreate, iid, obj);
     return kNoInterface;
 }
 

@@ -43,10 +43,9 @@ void processQueues(Processor* processor, ProcessData* data, int32_t reported, bo
         if (!pointForNow(queue, beforeBlock, &value))
             continue;
         // A foreign ID names no table entry, and a NaN would reach the filters.
-        const uint64_t position = parameterIndexById(queue->lpVtbl->getParameterId(queue));
-        if (position >= parameterCount || value != value)
+        const uint64_t k = parameterIndexById(queue->lpVtbl->getParameterId(queue));
+        if (k >= parameterCount || value != value)
             continue;
-        const uint64_t k = position;
         const ParamData* record = parameterRecordAt(k);
         const double plain = parameterAdjust(record, parameterNormalizedToPlain(record, value));
         if (static_cast<double>(exchange->audioValues[k]) == plain)
