@@ -16,8 +16,7 @@ class Lv2RealTime : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!interposer::interposerActive)
-            GTEST_SKIP() << "malloc cannot be replaced here (a sanitizer owns it, or Windows)";
+        SKIP_UNLESS_INTERPOSED();
         descriptor();  // loading the module may allocate
     }
 };

@@ -25,6 +25,14 @@ namespace interposer {
 
 inline constexpr bool interposerActive = SHELVIX_INTERPOSE_MALLOC;
 
+// Skips the calling test (from its body or SetUp) where the calls cannot be
+// counted.
+#define SKIP_UNLESS_INTERPOSED()                                                                \
+    do {                                                                                        \
+        if (!interposer::interposerActive)                                                      \
+            GTEST_SKIP() << "malloc cannot be replaced here (a sanitizer owns it, or Windows)"; \
+    } while (0)
+
 struct Counts {
     long malloc = 0, calloc = 0, realloc = 0, free = 0, schedYield = 0;
     long total() const { return malloc + calloc + realloc + free + schedYield; }

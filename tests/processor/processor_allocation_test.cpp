@@ -14,8 +14,7 @@ class Allocation : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!interposer::interposerActive)
-            GTEST_SKIP() << "malloc cannot be replaced here (a sanitizer owns it, or Windows)";
+        SKIP_UNLESS_INTERPOSED();
         p.activate();
         ASSERT_EQ(p.loadState(stateBytes(500.0f, 6.0f)), kResultOk);
         p.run(ones(4));  // settled: valuesSynced 1, stateLoaded 0

@@ -69,11 +69,7 @@ struct FixedStream : IBStream {
 
 class RealTime : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!interposer::interposerActive)
-            GTEST_SKIP() << "malloc cannot be replaced here (a sanitizer owns it, or Windows)";
-    }
+    void SetUp() override { SKIP_UNLESS_INTERPOSED(); }
 };
 
 TEST_F(RealTime, TheModulesOwnCallsAreCounted)
