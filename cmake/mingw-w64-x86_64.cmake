@@ -23,8 +23,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # ctest runs every test program through Wine (Debian's wrapper picks wine64
-# for 64-bit programs).
+# for 64-bit programs), by way of a script that starts a program again when
+# Wine ended it before it ran.
 find_program(SHELVIX_WINE NAMES wine wine64 PATHS /usr/lib/wine)
 if(SHELVIX_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${SHELVIX_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/run_under_wine.sh ${SHELVIX_WINE})
 endif()
