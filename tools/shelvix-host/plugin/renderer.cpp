@@ -55,7 +55,7 @@ void Renderer::processBlock(const float* in, float* out, int32_t count)
             sent_[i] = value;
         }
     }
-    if (instance_.process(in, out, count, changes.queues.empty() ? nullptr : &changes) != kResultOk)
+    if (instance_.process(in, out, count, changes.queueCount() == 0 ? nullptr : &changes) != kResultOk)
         throw ToolError("the plug-in's process call failed at sample " + std::to_string(position_));
 }
 
