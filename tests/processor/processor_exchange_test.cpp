@@ -207,7 +207,8 @@ TEST(ValueExchange, AChangeTakenWhileSetStateHoldsTheLockGivesWayToTheState)
 TEST(ValueExchange, AStateLoadedJustBeforeTheLateLockAttemptWins)
 {
     Twin t;
-    HookedChanges hooked({{gain, 0, 0.9}}, [&](int call) {
+    host::ParameterChanges hooked({{gain, 0, 0.9}});
+    hooked.hook = onCount([&](int call) {
         if (call != 0)
             return;
         ASSERT_EQ(lockByte(t.a), 0) << "the pass tried the lock before the count";
