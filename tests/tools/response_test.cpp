@@ -175,7 +175,7 @@ std::complex<double> transformAt(const std::vector<float>& response, double f, d
 
 // At a 20 Hz cutoff the impulse response is longest: a measurement cut short
 // shows here as a gain off the filter's own.
-TEST(ResponseCsv, AtTwentyHertzMatchesTheDigitalFilterExactly)
+TEST(ResponseCsv, AtTwentyHertzMatchesTheWholeImpulseResponse)
 {
     constexpr double printed = 0.5e-6;  // half the last digit of the CSV's dB
     for (float gainDb : {-20.0f, 6.0f, 20.0f}) {
