@@ -81,7 +81,15 @@ inline constexpr ParameterTable<uint64_t> parameterIndexTable =
 inline constexpr const ParamData (&parameterInData)[parameterCount] = parameterDataTable.entries;
 inline constexpr const uint64_t (&parameterInfoToDataIndex)[parameterCount] = parameterIndexTable.entries;
 
-// Position of the parameter with this id, or parameterNotFound.
+// Position of the parameter with this id, or parameterNotFound; at compile
+// time as well (parameterIndexById is the same search, out of line).
+constexpr uint64_t parameterPositionOf(ParameterId id)
+{
+    for (uint64_t position = 0; position < parameterCount; ++position)
+        if (parameterRows[position].id == id)
+            return position;
+    return parameterNotFound;
+}
 uint64_t parameterIndexById(ParameterId id);
 
 // The mapping record of the parameter at a valid position.
