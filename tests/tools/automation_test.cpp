@@ -145,10 +145,9 @@ TEST_F(Automation, RepeatedListsOfOneParameterMergeInTimeOrder)
     const std::vector<float> merged = render({"--automate", "Gain=0:3,3000:3,3000:-6", "--automate",
                                               "Gain=1000:3,1000:9,2000:9,2000:3", "--automate", "Cutoff=0:300"});
     tooltest::ReferenceShelf shelf(rate, cutoff(300), gain(3));
-    const std::vector<float> expected = referenceWithChanges(shelf, input,
-                                                             {{1000, kEngineParamGain, gain(9)},
-                                                              {2000, kEngineParamGain, gain(3)},
-                                                              {3000, kEngineParamGain, gain(-6)}});
+    const std::vector<float> expected = referenceWithChanges(
+        shelf, input,
+        {{1000, kEngineParamGain, gain(9)}, {2000, kEngineParamGain, gain(3)}, {3000, kEngineParamGain, gain(-6)}});
     EXPECT_EQ(firstDifference(merged, expected), -1);
 }
 

@@ -33,8 +33,8 @@ TEST_F(Messages, AnInputNamedLikeAnOptionGetsTheWaysToNameIt)
         EXPECT_NE(run.err.find(part), std::string::npos) << part << " missing from: " << run.err;
     EXPECT_EQ(folder.names(), std::vector<std::string>{"-take.wav"});
 
-    for (const std::vector<std::string>& named : {std::vector<std::string>{"./-take.wav", "a.wav"},
-                                                  std::vector<std::string>{"--", "-take.wav", "b.wav"}}) {
+    for (const std::vector<std::string>& named :
+         {std::vector<std::string>{"./-take.wav", "a.wav"}, std::vector<std::string>{"--", "-take.wav", "b.wav"}}) {
         std::vector<std::string> arguments = {"render", tooltest::bundle(), "-q"};
         arguments.insert(arguments.end(), named.begin(), named.end());
         const tooltest::ToolRun hinted = runTool(arguments, folder.path());

@@ -71,11 +71,19 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"FloatIntoFlac", kFloatWav, "out.flac", {}, kFlac24, "cannot hold 32 bit float"},
         EncodingCase{"Pcm32IntoFlac", SF_FORMAT_WAV | SF_FORMAT_PCM_32, "out.flac", {}, kFlac24, "Signed 24 bit PCM"},
         EncodingCase{"AlawIntoFlac", SF_FORMAT_WAV | SF_FORMAT_ALAW, "out.flac", {}, kFlac24, "A-Law"},
-        EncodingCase{"Pcm16IntoFlacStays16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.flac", {},
-                     SF_FORMAT_FLAC | SF_FORMAT_PCM_16, ""},
+        EncodingCase{"Pcm16IntoFlacStays16",
+                     SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+                     "out.flac",
+                     {},
+                     SF_FORMAT_FLAC | SF_FORMAT_PCM_16,
+                     ""},
         EncodingCase{"FloatIntoAiffStaysFloat", kFloatWav, "out.aiff", {}, SF_FORMAT_AIFF | SF_FORMAT_FLOAT, ""},
-        EncodingCase{"DoubleSaysThePluginComputesIn32Bits", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, "out.wav", {},
-                     SF_FORMAT_WAV | SF_FORMAT_DOUBLE, "64-bit float"}),
+        EncodingCase{"DoubleSaysThePluginComputesIn32Bits",
+                     SF_FORMAT_WAV | SF_FORMAT_DOUBLE,
+                     "out.wav",
+                     {},
+                     SF_FORMAT_WAV | SF_FORMAT_DOUBLE,
+                     "64-bit float"}),
     [](const testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,13 +91,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EncodingCase{"Pcm16", kFloatWav, "out.wav", {"--sample-format", "pcm16"}, SF_FORMAT_WAV | SF_FORMAT_PCM_16, ""},
         EncodingCase{"Pcm24", kFloatWav, "out.flac", {"--sample-format", "pcm24"}, kFlac24, ""},
-        EncodingCase{"Pcm32", kFloatWav, "out.aiff", {"--sample-format", "pcm32"}, SF_FORMAT_AIFF | SF_FORMAT_PCM_32,
+        EncodingCase{"Pcm32",
+                     kFloatWav,
+                     "out.aiff",
+                     {"--sample-format", "pcm32"},
+                     SF_FORMAT_AIFF | SF_FORMAT_PCM_32,
                      ""},
         EncodingCase{"Float", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out", {"--sample-format", "float"}, kFloatWav, ""},
-        EncodingCase{"Double", kFloatWav, "out.caf", {"--sample-format", "double"}, SF_FORMAT_CAF | SF_FORMAT_DOUBLE,
+        EncodingCase{"Double",
+                     kFloatWav,
+                     "out.caf",
+                     {"--sample-format", "double"},
+                     SF_FORMAT_CAF | SF_FORMAT_DOUBLE,
                      ""},
-        EncodingCase{"OverAnEncodingTheContainerCannotHold", kMp3, "out.wav", {"--sample-format", "pcm24"},
-                     SF_FORMAT_WAV | SF_FORMAT_PCM_24, ""}),
+        EncodingCase{"OverAnEncodingTheContainerCannotHold",
+                     kMp3,
+                     "out.wav",
+                     {"--sample-format", "pcm24"},
+                     SF_FORMAT_WAV | SF_FORMAT_PCM_24,
+                     ""}),
     [](const testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
 
 struct ClippingCase {
@@ -135,8 +155,12 @@ TEST_P(ClippingAdvice, NamesAFormatThatCanBeWrittenAndKeepsTheSamples)
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, ClippingAdvice,
-    testing::Values(ClippingCase{"IntegerWav", "out.wav", {"--sample-format", "pcm16"}, "--sample-format float keeps",
-                                 "kept.wav", {"--sample-format", "float"}},
+    testing::Values(ClippingCase{"IntegerWav",
+                                 "out.wav",
+                                 {"--sample-format", "pcm16"},
+                                 "--sample-format float keeps",
+                                 "kept.wav",
+                                 {"--sample-format", "float"}},
                     ClippingCase{"Flac", "out.flac", {}, "a .wav, .aiff or .caf OUT keeps", "kept.wav", {}}),
     [](const testing::TestParamInfo<ClippingCase>& info) { return std::string(info.param.name); });
 

@@ -29,8 +29,8 @@ SF_BROADCAST_INFO broadcastInfo()
     std::strcpy(b.description, "Take 3, room mics");
     std::strcpy(b.originator, "Velkaran");
     std::strcpy(b.originator_reference, "VK-0003");
-    std::strcpy(b.origination_date, "2026-12-24");
-    std::strcpy(b.origination_time, "21:15:00");
+    std::memcpy(b.origination_date, "2026-12-24", 10);  // fixed fields, no terminating zero
+    std::memcpy(b.origination_time, "21:15:00", 8);
     b.time_reference_low = 0x9abcdef0u;  // past 2^32 samples: both halves count
     b.time_reference_high = 0x2u;
     return b;
@@ -111,8 +111,7 @@ ReadBack readBack(const std::string& path)
     r.hasCues = sf_command(file, SFC_GET_CUE, &r.cues, sizeof r.cues) == SF_TRUE && r.cues.cue_count > 0;
     r.hasInstrument = sf_command(file, SFC_GET_INSTRUMENT, &r.instrument, sizeof r.instrument) == SF_TRUE;
     std::vector<int> map(static_cast<size_t>(info.channels));
-    if (sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int))) ==
-        SF_TRUE)
+    if (sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int))) == SF_TRUE)
         r.channelMap = map;
     sf_close(file);
     return r;
@@ -136,8 +135,8 @@ TEST(RenderMetadata, KeepsTheBroadcastDescriptionCuesAndLoopsInWav)
     EXPECT_STREQ(out.broadcast.description, b.description);
     EXPECT_STREQ(out.broadcast.originator, b.originator);
     EXPECT_STREQ(out.broadcast.originator_reference, b.originator_reference);
-    EXPECT_EQ(std::string(out.broadcast.origination_date, 10), b.origination_date);
-    EXPECT_EQ(std::string(out.broadcast.origination_time, 8), b.origination_time);
+    EXPECT_EQ(std::string(out.broadcast.origination_date, 10), "2026-12-24");
+    EXPECT_EQ(std::string(out.broadcast.origination_time, 8), "21:15:00");
     EXPECT_EQ(out.broadcast.time_reference_low, b.time_reference_low);
     EXPECT_EQ(out.broadcast.time_reference_high, b.time_reference_high);
 

@@ -4,37 +4,16 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "tools/shelvix-host/audio_io/output_encoding.h"
 #include "tools/shelvix-host/tool_error.h"
 
 namespace shelvix_host {
 namespace {
-
-// Bits of an integer sample format, or 0 for the others (float, companded, lossy).
-int integerBitsOf(int format)
-{
-    switch (format & SF_FORMAT_SUBMASK) {
-    case SF_FORMAT_PCM_S8:
-    case SF_FORMAT_PCM_U8:
-        return 8;
-    case SF_FORMAT_PCM_16:
-    case SF_FORMAT_ALAC_16:
-    case SF_FORMAT_DWVW_16:
-        return 16;
-    case SF_FORMAT_ALAC_20:
-        return 20;
-    case SF_FORMAT_PCM_24:
-    case SF_FORMAT_ALAC_24:
-    case SF_FORMAT_DWVW_24:
-        return 24;
-    case SF_FORMAT_PCM_32:
-    case SF_FORMAT_ALAC_32:
-        return 32;
-    default:
-        return 0;
-    }
-}
 
 std::string formatInfoName(int command, int format)
 {
@@ -73,6 +52,30 @@ int64_t framesPromisedByHeader(SNDFILE* file, const SF_INFO& info)
 
 }  // namespace
 
+int integerBitsOf(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+        return 8;
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_ALAC_16:
+    case SF_FORMAT_DWVW_16:
+        return 16;
+    case SF_FORMAT_ALAC_20:
+        return 20;
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_ALAC_24:
+    case SF_FORMAT_DWVW_24:
+        return 24;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_ALAC_32:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
 std::string lowerExtension(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
@@ -99,6 +102,8 @@ AudioReader::AudioReader(const std::string& path)
         throw ToolError("no file " + path);
     if (S_ISDIR(status.st_mode))
         throw ToolError(path + " is a folder, not an audio file");
+    if (access(path.c_str(), R_OK) != 0)  // libsndfile would call it no audio file
+        throw ToolError("cannot read " + path + ": " + std::strerror(errno));
     file_ = sf_open(path.c_str(), SFM_READ, &info_);
     if (!file_)
         throw ToolError(path + " is not an audio file libsndfile can read: " + sf_strerror(nullptr));
@@ -148,6 +153,7 @@ void AudioReader::rewind()
 AudioWriter::AudioWriter(PendingFile& file, int format, int channels, int sampleRate)
     : destination_(file.destination())
     , channels_(channels)
+    , format_(format)
 {
     SF_INFO info{};
     info.samplerate = sampleRate;
@@ -248,58 +254,15 @@ int containerForName(const std::string& word)
     return 0;
 }
 
-namespace {
-
-int usualSampleFormat(int container)
-{
-    switch (container) {
-    case SF_FORMAT_FLAC:
-        return SF_FORMAT_PCM_24;
-    case SF_FORMAT_OGG:
-        return SF_FORMAT_VORBIS;
-    default:
-        return SF_FORMAT_FLOAT;
-    }
-}
-
-bool canWrite(int format, int channels, int sampleRate)
-{
-    SF_INFO info{};
-    info.format = format;
-    info.channels = channels;
-    info.samplerate = sampleRate;
-    return sf_format_check(&info) != 0;
-}
-
-}  // namespace
-
-int formatForContainer(int container, int inputFormat, int channels, int sampleRate, const std::string& what)
-{
-    const int kept = container | (inputFormat & SF_FORMAT_SUBMASK);
-    if (canWrite(kept, channels, sampleRate))
-        return kept;
-    const int usual = container | usualSampleFormat(container);
-    if (canWrite(usual, channels, sampleRate))
-        return usual;
-    throw UsageError(what + ": this libsndfile cannot write " + std::to_string(channels) + "-channel " +
-                     formatInfoName(SFC_GET_FORMAT_INFO, container) + " at " + std::to_string(sampleRate) + " Hz");
-}
-
 int formatForFileName(const std::string& path, const std::string& subtype)
 {
     const int major = containerForName(lowerExtension(path));
     if (!major)
         throw UsageError("cannot tell the format from the name " + path + ": use .wav, .flac, .aiff, .caf or .ogg");
-    int sub = usualSampleFormat(major);
-    if (subtype == "float")
-        sub = SF_FORMAT_FLOAT;
-    else if (subtype == "pcm16")
-        sub = SF_FORMAT_PCM_16;
-    else if (subtype == "pcm24")
-        sub = SF_FORMAT_PCM_24;
-    else if (!subtype.empty())
-        throw UsageError("unknown sample format '" + subtype + "': use float, pcm16 or pcm24");
-    return major | sub;
+    const int usual = major == SF_FORMAT_FLAC  ? SF_FORMAT_PCM_24
+                      : major == SF_FORMAT_OGG ? SF_FORMAT_VORBIS
+                                               : SF_FORMAT_FLOAT;
+    return major | (subtype.empty() ? usual : sampleFormatOfName(subtype));
 }
 
 }  // namespace shelvix_host

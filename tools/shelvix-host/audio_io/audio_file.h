@@ -13,12 +13,17 @@
 
 #include <sndfile.h>
 
+#include "tools/shelvix-host/audio_io/audio_metadata.h"
 #include "tools/shelvix-host/audio_io/pending_file.h"
 
 namespace shelvix_host {
 
-// "WAV, 16-bit PCM"
+// "WAV (Microsoft), Signed 16 bit PCM"
 std::string formatName(int format);
+
+// Bits of an integer sample format (PCM, ALAC, DWVW), or 0 for the others
+// (float, companded, lossy).
+int integerBitsOf(int format);
 
 // The text fields a container may carry (title, artist, comment, date...).
 struct AudioTags {
@@ -38,6 +43,7 @@ public:
     int64_t frames() const { return info_.frames; }
     int format() const { return info_.format; }
     AudioTags tags() const;
+    AudioMetadata metadata() const { return readMetadata(file_, info_.channels); }
     // The frame count the file's header promises (more than frames() when
     // the file was cut short).
     int64_t headerFrames() const { return headerFrames_; }
@@ -67,6 +73,12 @@ public:
 
     // Whatever of the tags the container holds; before the first write.
     void setTags(const AudioTags& tags);
+    // Whatever of it the container holds, before the first write; returns
+    // the names of what it cannot hold.
+    std::vector<std::string> setMetadata(const AudioMetadata& metadata)
+    {
+        return writeMetadata(file_, format_, metadata);
+    }
     // Triangular dither of one step of the integer format before rounding.
     void enableDither(uint32_t seed) { dither_.emplace(seed); }
     bool isInteger() const { return integerBits_ != 0; }
@@ -79,6 +91,7 @@ private:
     std::string destination_;
     SNDFILE* file_ = nullptr;
     int channels_ = 1;
+    int format_ = 0;
     int integerBits_ = 0;
     int64_t clipped_ = 0;
     std::optional<std::mt19937> dither_;
@@ -95,14 +108,8 @@ int containerForName(const std::string& word);
 std::string lowerExtension(const std::string& path);
 
 // The format for a file name's extension: float WAV, AIFF and CAF, 24-bit
-// FLAC, Ogg Vorbis. `subtype` ("float", "pcm16", "pcm24" or empty) overrides
+// FLAC, Ogg Vorbis. `subtype` (a --sample-format word or empty) overrides
 // the sample format. Throws UsageError.
 int formatForFileName(const std::string& path, const std::string& subtype);
-
-// The format to write `channels` channels into `container` (SF_FORMAT_*),
-// keeping `inputFormat`'s sample format where the container can hold it and
-// taking the container's usual one otherwise; throws UsageError naming
-// `what` when libsndfile cannot write that container at all.
-int formatForContainer(int container, int inputFormat, int channels, int sampleRate, const std::string& what);
 
 }  // namespace shelvix_host

@@ -1,17 +1,21 @@
 // `render`: an audio file through the plug-in, one instance per channel as
 // a DAW runs a mono effect on a multichannel track, streamed block by block
 // into the format OUT's name asks for.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <sys/stat.h>
 
 #include "tools/shelvix-host/audio_io/audio_file.h"
+#include "tools/shelvix-host/audio_io/output_encoding.h"
 #include "tools/shelvix-host/commands/commands.h"
 #include "tools/shelvix-host/plugin/loaded_bundle.h"
 #include "tools/shelvix-host/values/number_text.h"
 #include "tools/shelvix-host/commands/progress_bar.h"
+#include "tools/shelvix-host/commands/render_notes.h"
 #include "tools/shelvix-host/plugin/renderer.h"
+#include "tools/shelvix-host/values/automation_file.h"
 #include "tools/shelvix-host/values/text_list.h"
 #include "tools/shelvix-host/tool_error.h"
 
@@ -46,20 +50,36 @@ void refuseToOverwriteTheInput(const RenderOptions& options)
                          ": write the result to a new file");
 }
 
-int outputFormat(const RenderOptions& options, const AudioReader& input, int channels)
+// The format to write: OUT's container (by --format, its extension, or the
+// input's when it has none) with the input's encoding where it holds it.
+OutputEncoding outputEncoding(const RenderOptions& options, const AudioReader& input, int channels, bool channelMap)
 {
     const std::string word = options.format.empty() ? lowerExtension(options.output) : options.format;
-    if (word.empty())
-        return input.format();  // no extension: the input's own format
-    const int container = containerForName(word);
-    if (!container)
-        throw UsageError((options.format.empty() ? "OUT " + options.output + ": cannot write ." + word + " files"
-                                                 : "--format " + options.format + ": unknown format") +
-                         "; use wav, flac, aiff, caf or ogg" + (options.format.empty() ? " (or --format)" : ""));
+    int container = input.format() & SF_FORMAT_TYPEMASK;  // no extension: the input's own
+    if (!word.empty()) {
+        container = containerForName(word);
+        if (!container)
+            throw UsageError((options.format.empty() ? "OUT " + options.output + ": cannot write ." + word + " files"
+                                                     : "--format " + options.format + ": unknown format") +
+                             "; use wav, flac, aiff, caf or ogg" + (options.format.empty() ? " (or --format)" : ""));
+    }
+    // Plain WAV writes no channel mask: a map to keep takes WAVEX.
+    if (container == SF_FORMAT_WAV && channelMap)
+        container = SF_FORMAT_WAVEX;
     const std::string what = options.format.empty() ? "OUT " + options.output : "--format " + options.format;
-    if ((input.format() & SF_FORMAT_TYPEMASK) == container && channels == input.channels())
-        return input.format();
-    return formatForContainer(container, input.format(), channels, input.sampleRate(), what);
+    const bool sameContainer = (input.format() & SF_FORMAT_TYPEMASK) == container;
+    if (sameContainer && channels == input.channels() && options.sampleFormat.empty())
+        return {input.format(), ""};  // endianness and all
+    return chooseEncoding(container, input.format(), channels, input.sampleRate(), options.sampleFormat, what);
+}
+
+// A map worth keeping: one that says more than mono or left and right.
+bool telling(const std::vector<int>& map)
+{
+    const std::vector<int> plain[] = {{SF_CHANNEL_MAP_MONO},
+                                      {SF_CHANNEL_MAP_CENTER},
+                                      {SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT}};
+    return !map.empty() && std::find(std::begin(plain), std::end(plain), map) == std::end(plain);
 }
 
 struct NonFinite {
@@ -110,16 +130,18 @@ RenderSettings settingsFrom(const RenderOptions& options, const ParameterSet& pa
     settings.sampleRate = sampleRate;
     settings.maxBlock = options.block;
     settings.fixed = parameters.parseAssignments(options.settings, "--set");
-    for (const std::string& text : options.automations) {
-        AutomationLane lane = parseAutomation(text, parameters, settings.sampleRate, options.rampStep);
+    std::vector<AutomationText> texts;
+    for (const std::string& text : options.automations)
+        texts.push_back({text, "--automate"});
+    for (const std::string& file : options.automationFiles) {
+        const std::vector<AutomationText> lines = readAutomationFile(file);
+        texts.insert(texts.end(), lines.begin(), lines.end());
+    }
+    settings.lanes = parseAutomationLanes(texts, parameters, sampleRate, options.rampStep);
+    for (const AutomationLane& lane : settings.lanes)
         for (const ParameterValue& v : settings.fixed)
             if (v.parameter == lane.parameter)
                 throw UsageError(lane.parameter->title + " is both set and automated");
-        for (const AutomationLane& other : settings.lanes)
-            if (other.parameter == lane.parameter)
-                throw UsageError("--automate " + lane.parameter->title + " is given twice");
-        settings.lanes.push_back(std::move(lane));
-    }
     return settings;
 }
 
@@ -138,7 +160,11 @@ int runRender(const RenderOptions& options)
     refuseToOverwriteTheInput(options);
     const std::vector<int> channels = pickChannels(options, input);
     const int outChannels = static_cast<int>(channels.size());
-    const int format = outputFormat(options, input, outChannels);
+    AudioMetadata metadata = input.metadata();
+    if (outChannels != input.channels() || !telling(metadata.channelMap))
+        metadata.channelMap.clear();  // --channel: a mono file
+    const OutputEncoding encoding = outputEncoding(options, input, outChannels, !metadata.channelMap.empty());
+    const int format = encoding.format;
 
     std::vector<ChannelPath> paths(channels.size());
     for (ChannelPath& path : paths)
@@ -157,6 +183,12 @@ int runRender(const RenderOptions& options)
     PendingFile file(options.output);
     AudioWriter output(file, format, outChannels, input.sampleRate());
     output.setTags(input.tags());
+    const std::vector<std::string> leftOut = output.setMetadata(metadata);
+    if (!options.quiet)
+        for (const std::string& line : {encoding.note, sixtyFourBitNote(input.format(), options.input),
+                                        leftOutNote(leftOut, containerName(format))})
+            if (!line.empty())
+                printNote(line);
     if (options.dither)
         output.enableDither(1);
     const auto start = std::chrono::steady_clock::now();
@@ -207,11 +239,13 @@ int runRender(const RenderOptions& options)
                      "%s holds those\n",
                      options.input.c_str(), static_cast<long long>(input.headerFrames()),
                      static_cast<long long>(position), options.output.c_str());
-    if (output.clippedSamples() > 0)
-        std::fprintf(stderr,
-                     "shelvix-host: warning: %lld samples clipped at full scale of the integer format; a float WAV "
-                     "keeps them\n",
-                     static_cast<long long>(output.clippedSamples()));
+    for (const std::string& line : settingWarnings(settings, parameters, position, options.input))
+        printWarning(line);
+    if (output.clippedSamples() > 0) {
+        const std::string advice = clippingAdvice(format, outChannels, input.sampleRate());
+        printWarning(std::to_string(output.clippedSamples()) + " samples clipped at full scale of the integer format" +
+                     (advice.empty() ? "" : "; " + advice));
+    }
     if (!options.quiet) {
         auto dbfs = [](float peak) { return peak > 0 ? formatFixed(20 * std::log10(peak), 1) + " dBFS" : "silent"; };
         std::printf("%s: %lld samples%s at %d Hz (%s%s), %s; peak %s in, %s out; %.2f s\n", options.output.c_str(),
