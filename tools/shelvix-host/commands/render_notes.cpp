@@ -24,8 +24,7 @@ std::string pastTheEnd(const AutomationLane& lane, int64_t frames, double sample
         return "";
     return "--automate " + lane.parameter->title + ": " + std::to_string(past) +
            (past == 1 ? " point lies" : " points lie") + " past the end of " + input + " (" +
-           secondsText(frames, sampleRate) + "), the last at " + secondsText(lane.points.back().sample, sampleRate) +
-           "; they never act";
+           secondsText(frames, sampleRate) + "), the last at " + secondsText(lane.points.back().sample, sampleRate);
 }
 
 }  // namespace
@@ -81,8 +80,7 @@ std::vector<std::string> settingWarnings(const RenderSettings& settings, const P
         if (highest >= nyquist * (1 - 1e-9))  // the controller's mapping may land a hair below
             warnings.push_back(p.title + " " + valueWithUnit(p, highest) +
                                " lies at or above the Nyquist frequency of " + input + " (" + frequencyText(nyquist) +
-                               " at " + formatNumber(settings.sampleRate) +
-                               " Hz): the shelf has no room to turn there");
+                               " at " + formatNumber(settings.sampleRate) + " Hz): the whole band gets the full Gain");
     }
     return warnings;
 }

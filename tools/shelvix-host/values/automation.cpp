@@ -48,7 +48,7 @@ int64_t parseTime(const std::string& typed, double sampleRate, const std::string
     }
     if (!(samples < kLatestSample))
         throw UsageError(context + ": the time '" + text + "' overflows the sample count (at most " +
-                         formatNumber(kLatestSample) + " samples)");
+                         std::to_string(static_cast<int64_t>(kLatestSample)) + " samples)");
     return static_cast<int64_t>(samples);
 }
 
@@ -70,7 +70,9 @@ std::vector<AutomationPoint> parsePoints(const std::string& pointsText, const Pa
             const std::string joined = previousValue + "." + point;
             const bool decimalComma = !previousValue.empty() && parseNumber(joined).has_value();
             throw UsageError(context + ": expected TIME:VALUE points separated by commas, not '" + point + "'" +
-                             (decimalComma ? " (a decimal point is a point: " + joined + ")" : ""));
+                             (decimalComma ? " (if " + previousValue + "," + point +
+                                                 " is one number, its decimal mark is a point: " + joined + ")"
+                                           : ""));
         }
         const std::string timeText = trimmed(point.substr(0, colon));
         const int64_t sample = parseTime(timeText, sampleRate, context);

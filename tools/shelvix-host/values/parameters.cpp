@@ -118,7 +118,7 @@ std::string notANumberText(const std::string& text)
     const size_t end = pointed.find_first_not_of("0123456789+-.");
     const bool decimalComma = pointed != text && parseNumber(pointed.substr(0, end)).has_value();
     return "'" + text + "' is not a number" +
-           (decimalComma ? " (the decimal point is a point: " + pointed + ")" : std::string());
+           (decimalComma ? ": the decimal mark is a point (" + pointed + ")" : std::string());
 }
 
 double valueInUnits(const std::string& typed, const std::string& units, const std::string& title,
