@@ -31,16 +31,6 @@ std::string besideWithExtension(const std::string& path, const std::string& exte
     return (hasExtension ? path.substr(0, dot) : path) + extension;
 }
 
-bool endsWithIgnoringCase(const std::string& text, const std::string& ending)
-{
-    if (text.size() < ending.size())
-        return false;
-    for (size_t i = 0; i < ending.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - ending.size() + i])) != ending[i])
-            return false;
-    return true;
-}
-
 // The value the plug-in works with for a parameter: the one given, or its default.
 double effectivePlain(const ParameterSet& parameters, const std::vector<ParameterValue>& values,
                       const ParameterDescription& p)

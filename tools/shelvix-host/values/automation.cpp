@@ -21,11 +21,6 @@ int64_t lastPointAtOrBefore(const std::vector<AutomationPoint>& points, int64_t 
 // Later times would overflow the sums of positions and ramp steps.
 constexpr double kLatestSample = 0x1p62;
 
-bool endsWithIgnoringCase(const std::string& text, const std::string& ending)
-{
-    return text.size() >= ending.size() && sameIgnoringCase(text.substr(text.size() - ending.size()), ending);
-}
-
 int64_t parseTime(const std::string& typed, double sampleRate, const std::string& context)
 {
     const std::string text = trimmed(typed);

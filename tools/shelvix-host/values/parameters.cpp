@@ -18,6 +18,11 @@ bool sameIgnoringCase(const std::string& a, const std::string& b)
            });
 }
 
+bool endsWithIgnoringCase(const std::string& text, const std::string& ending)
+{
+    return text.size() >= ending.size() && sameIgnoringCase(text.substr(text.size() - ending.size()), ending);
+}
+
 ParameterSet::ParameterSet(IEditController* controller)
     : controller_(controller)
 {

@@ -62,6 +62,8 @@ std::string valueWithUnit(const ParameterDescription& parameter, double plain);
 
 // Names as a user types them: "gain" is "Gain".
 bool sameIgnoringCase(const std::string& a, const std::string& b);
+// "r.PNG" ends with ".png".
+bool endsWithIgnoringCase(const std::string& text, const std::string& ending);
 
 // A plain value as a user types it: a number with the parameter's unit or
 // none ("6dB", "500Hz"), for Hz also "k" or "kHz" ("2.5kHz", "1k"). Throws
