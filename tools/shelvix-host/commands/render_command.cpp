@@ -162,7 +162,7 @@ int runRender(const RenderOptions& options)
     const int outChannels = static_cast<int>(channels.size());
     AudioMetadata metadata = input.metadata();
     if (outChannels != input.channels() || !telling(metadata.channelMap))
-        metadata.channelMap.clear();  // --channel: a mono file
+        metadata.channelMap.clear();  // a mono file of --channel, or a map that says nothing more
     const OutputEncoding encoding = outputEncoding(options, input, outChannels, !metadata.channelMap.empty());
     const int format = encoding.format;
 
