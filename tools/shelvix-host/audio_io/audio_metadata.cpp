@@ -58,6 +58,8 @@ std::vector<std::string> writeMetadata(SNDFILE* file, int format, const AudioMet
     if (m.broadcast) {
         // libsndfile takes the size of the history there is, not of the room for it.
         BroadcastInfo broadcast = *m.broadcast;
+        broadcast.coding_history_size =
+            std::min<uint32_t>(broadcast.coding_history_size, sizeof broadcast.coding_history);
         const size_t bytes = std::max(sizeof(SF_BROADCAST_INFO),
                                       offsetof(BroadcastInfo, coding_history) + broadcast.coding_history_size);
         if (sf_command(file, SFC_SET_BROADCAST_INFO, &broadcast, static_cast<int>(bytes)) != SF_TRUE)
