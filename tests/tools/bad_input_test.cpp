@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"render", "%", "@/stereo.wav", "@/out.wav", "--channel", "0"},
                  {"'0' is not a whole number from 1 to 65535"},
                  2},
-        BadInput{"ExtensionWithoutAFormat", {"render", "%", "@/mono.wav", "@/out.mp3"}, {"cannot write .mp3 files"}, 2},
+        BadInput{"ExtensionWithoutAFormat", {"render", "%", "@/mono.wav", "@/out.mp4"}, {"cannot write .mp4 files"}, 2},
         BadInput{"UnknownFormat", {"render", "%", "@/mono.wav", "@/out.wav", "--format", "mp9"}, {"unknown format"}, 2},
         BadInput{"GainInfinite",
                  {"render", "%", "@/mono.wav", "@/out.wav", "--set", "Gain=inf"},

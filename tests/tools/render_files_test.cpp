@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <limits>
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -91,7 +92,8 @@ TEST(RenderFiles, GetTheUsualPermissionsUnderTheUmask)
     tooltest::ScratchFolder folder;
     tooltest::writeAudio(folder / "in.wav", kFloatWav, 48000, 1, tooltest::noise(480, 0.5f, 1));
     for (const mode_t mask : {mode_t{022}, mode_t{027}}) {
-        const mode_t previous = umask(mask);  // the tool inherits it
+        std::filesystem::remove(folder / "out.wav");  // a new file each time: a replaced one keeps its mode
+        const mode_t previous = umask(mask);          // the tool inherits it
         const tooltest::ToolRun run = runTool({"render", tooltest::bundle(), folder / "in.wav", folder / "out.wav"});
         umask(previous);
         ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -151,25 +153,45 @@ TEST(RenderFiles, WarnsOfACutShortFileWithBothCounts)
     EXPECT_EQ(readAudio(folder / "out.wav").samples.size(), 6000u);
 }
 
-TEST(RenderFiles, InterruptedSaysOutWasNotWrittenAndLeavesNothing)
+// Whether process `pid` has a file open in `folder` other than its input:
+// the output in progress, named or not (an unnamed one shows as "#123 (deleted)").
+bool writesInto(int pid, const std::filesystem::path& folder)
 {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.parent_path() == folder && target.filename() != "in.wav")
+            return true;
+    }
+    return false;
+}
+
+class RenderStopped : public testing::TestWithParam<int> { };
+
+TEST_P(RenderStopped, LeavesNothingAndSaysOutWasNotWrittenWhenItCan)
+{
+    const int signal = GetParam();
     tooltest::ScratchFolder folder;
     // Long enough at one sample per block to be caught while rendering.
     tooltest::writeAudio(folder / "in.wav", kFloatWav, 48000, 1, std::vector<float>(48000 * 60, 0.25f));
     tooltest::RunningTool tool({"render", tooltest::bundle(), folder / "in.wav", folder / "out.wav", "--block", "1"});
     bool rendering = false;
-    for (int i = 0; i < 20000 && !rendering; ++i) {  // until the temporary file appears, at most 20 s
-        for (const std::string& name : folder.names())
-            rendering = rendering || name.starts_with(".out.wav.partial-");
+    for (int i = 0; i < 20000 && !rendering; ++i) {  // until the output is open, at most 20 s
+        rendering = writesInto(tool.pid(), folder.path());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(rendering);
-    kill(tool.pid(), SIGINT);
+    kill(tool.pid(), signal);
     const tooltest::ToolRun run = tool.wait();
-    EXPECT_EQ(run.signal, SIGINT) << "ends as an interrupted program does (exit status 130 in a shell)";
-    EXPECT_NE(run.err.find("shelvix-host: interrupted: " + folder / "out.wav" + " was not written"), std::string::npos)
-        << run.err;
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"in.wav"});
+    EXPECT_EQ(run.signal, signal) << "ends as the signal ends a program (exit status 128 + signal in a shell)";
+    if (signal != SIGKILL)
+        EXPECT_NE(run.err.find("shelvix-host: interrupted: " + folder / "out.wav" + " was not written"),
+                  std::string::npos)
+            << run.err;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"in.wav"}) << "no hidden temporary file either";
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, RenderStopped, testing::Values(SIGINT, SIGTERM, SIGKILL),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(strsignal(info.param)); });
 
 }  // namespace
