@@ -36,6 +36,8 @@ cat "$dir/in.wav" >/dev/null  # into the page cache, for both tools alike
 best_of() {
   local best='' memory='' wall kb
   for ((i = 0; i < rounds; i++)); do
+    rm -f "$dir"/{sox,shelvix}.wav
+    sync  # each run starts with no other run's writes still pending
     /usr/bin/time -o "$dir/time.txt" -f '%e %M' "$@" >/dev/null 2>"$dir/stderr.txt" ||
       { echo "$0: failed: $*" >&2; cat "$dir/stderr.txt" >&2; exit 1; }
     read -r wall kb <"$dir/time.txt"

@@ -64,7 +64,8 @@ TEST_P(RenderFormat, FollowsTheNameAndKeepsTheTextFields)
     EXPECT_EQ(info.channels, 2);
     EXPECT_EQ(info.frames, 4800);
     const int major = c.expected & SF_FORMAT_TYPEMASK;
-    if (major != SF_FORMAT_CAF && major != SF_FORMAT_AIFF) {  // containers with these fields in libsndfile
+    if (major == SF_FORMAT_WAV || major == SF_FORMAT_RF64 || major == SF_FORMAT_FLAC ||
+        major == SF_FORMAT_OGG) {  // containers with these fields in libsndfile
         const char* title = sf_get_string(file, SF_STR_TITLE);
         const char* artist = sf_get_string(file, SF_STR_ARTIST);
         EXPECT_STREQ(title ? title : "", "Take 3");
@@ -84,7 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"Caf", "out.caf", {}, kFloatWav, SF_FORMAT_CAF | SF_FORMAT_FLOAT},
         FormatCase{"Ogg", "out.ogg", {}, kFloatWav, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
         FormatCase{"NoExtensionKeepsTheInputs", "out", {}, kPcm16Wav, kPcm16Wav},
-        FormatCase{"ForcedFormat", "out.wav", {"--format", "flac"}, kFloatWav, SF_FORMAT_FLAC | SF_FORMAT_PCM_24}),
+        FormatCase{"ForcedFormat", "out.wav", {"--format", "flac"}, kFloatWav, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        FormatCase{"Rf64", "out.rf64", {}, kPcm16Wav, SF_FORMAT_RF64 | SF_FORMAT_PCM_16},
+        FormatCase{"ForcedRf64", "out.wav", {"--format", "rf64"}, kFloatWav, SF_FORMAT_RF64 | SF_FORMAT_FLOAT},
+        FormatCase{"W64", "out.w64", {}, kFloatWav, SF_FORMAT_W64 | SF_FORMAT_FLOAT},
+        FormatCase{"Au", "out.au", {}, kFloatWav, SF_FORMAT_AU | SF_FORMAT_FLOAT},
+        FormatCase{"Snd", "out.snd", {}, kPcm16Wav, SF_FORMAT_AU | SF_FORMAT_PCM_16}),
     [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 TEST(RenderFiles, GetTheUsualPermissionsUnderTheUmask)
