@@ -24,6 +24,7 @@ struct EncodingCase {
     std::vector<std::string> options;
     int expected;
     const char* note;  // part of the one line said about it; "" for none
+    int channels = 2;
 };
 
 void PrintTo(const EncodingCase& c, std::ostream* os)
@@ -42,14 +43,15 @@ TEST_P(RenderEncoding, IsTheNearestTheContainerHoldsOrTheOneAsked)
 {
     const EncodingCase& c = GetParam();
     tooltest::ScratchFolder folder;
-    tooltest::writeAudio(folder / "in.audio", c.inputFormat, 48000, 2, tooltest::noise(2 * 4800, 0.5f, 3));
+    tooltest::writeAudio(folder / "in.audio", c.inputFormat, 48000, c.channels,
+                         tooltest::noise(static_cast<size_t>(c.channels * 4800), 0.5f, 3));
     std::vector<std::string> arguments = {"render", tooltest::bundle(), folder / "in.audio", folder / c.output};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     const tooltest::ToolRun run = runTool(arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const tooltest::AudioData out = tooltest::readAudio(folder / c.output);
     EXPECT_EQ(out.format, c.expected) << std::hex << out.format;
-    EXPECT_EQ(out.channels, 2);
+    EXPECT_EQ(out.channels, c.channels);
     if (*c.note) {
         EXPECT_EQ(lines(run.err), 1) << run.err;
         EXPECT_TRUE(run.err.starts_with("shelvix-host: note: ")) << run.err;
@@ -74,6 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"FloatIntoFlac", kFloatWav, "out.flac", {}, kFlac24, "cannot hold 32 bit float"},
         EncodingCase{"Pcm32IntoFlac", SF_FORMAT_WAV | SF_FORMAT_PCM_32, "out.flac", {}, kFlac24, "Signed 24 bit PCM"},
         EncodingCase{"AlawIntoFlac", SF_FORMAT_WAV | SF_FORMAT_ALAW, "out.flac", {}, kFlac24, "A-Law"},
+        EncodingCase{"GsmIntoCaf",
+                     SF_FORMAT_WAV | SF_FORMAT_GSM610,
+                     "out.caf",
+                     {},
+                     SF_FORMAT_CAF | SF_FORMAT_FLOAT,
+                     "cannot hold GSM 6.10",
+                     1},
         EncodingCase{"Pcm16IntoFlacStays16",
                      SF_FORMAT_WAV | SF_FORMAT_PCM_16,
                      "out.flac",
