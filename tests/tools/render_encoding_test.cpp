@@ -4,8 +4,11 @@
 // followed.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sndfile.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
 
 #include "tests/tools/audio_samples.h"
 #include "tests/tools/tool_run.h"
@@ -21,6 +24,7 @@ struct EncodingCase {
     std::vector<std::string> options;
     int expected;
     const char* note;  // part of the one line said about it; "" for none
+    int channels = 2;
 };
 
 void PrintTo(const EncodingCase& c, std::ostream* os)
@@ -39,14 +43,15 @@ TEST_P(RenderEncoding, IsTheNearestTheContainerHoldsOrTheOneAsked)
 {
     const EncodingCase& c = GetParam();
     tooltest::ScratchFolder folder;
-    tooltest::writeAudio(folder / "in.audio", c.inputFormat, 48000, 2, tooltest::noise(2 * 4800, 0.5f, 3));
+    tooltest::writeAudio(folder / "in.audio", c.inputFormat, 48000, c.channels,
+                         tooltest::noise(static_cast<size_t>(c.channels * 4800), 0.5f, 3));
     std::vector<std::string> arguments = {"render", tooltest::bundle(), folder / "in.audio", folder / c.output};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     const tooltest::ToolRun run = runTool(arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const tooltest::AudioData out = tooltest::readAudio(folder / c.output);
     EXPECT_EQ(out.format, c.expected) << std::hex << out.format;
-    EXPECT_EQ(out.channels, 2);
+    EXPECT_EQ(out.channels, c.channels);
     if (*c.note) {
         EXPECT_EQ(lines(run.err), 1) << run.err;
         EXPECT_TRUE(run.err.starts_with("shelvix-host: note: ")) << run.err;
@@ -71,6 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"FloatIntoFlac", kFloatWav, "out.flac", {}, kFlac24, "cannot hold 32 bit float"},
         EncodingCase{"Pcm32IntoFlac", SF_FORMAT_WAV | SF_FORMAT_PCM_32, "out.flac", {}, kFlac24, "Signed 24 bit PCM"},
         EncodingCase{"AlawIntoFlac", SF_FORMAT_WAV | SF_FORMAT_ALAW, "out.flac", {}, kFlac24, "A-Law"},
+        EncodingCase{"GsmIntoCaf",
+                     SF_FORMAT_WAV | SF_FORMAT_GSM610,
+                     "out.caf",
+                     {},
+                     SF_FORMAT_CAF | SF_FORMAT_FLOAT,
+                     "cannot hold GSM 6.10",
+                     1},
         EncodingCase{"Pcm16IntoFlacStays16",
                      SF_FORMAT_WAV | SF_FORMAT_PCM_16,
                      "out.flac",
@@ -114,12 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ClippingCase {
     const char* name;
+    int inputFormat;
     const char* output;
     std::vector<std::string> options;
     const char* advice;  // part of the warning
     // The advice followed: OUT and options that keep every sample.
     const char* followedOutput;
     std::vector<std::string> followedOptions;
+    bool intoPipes = false;  // both OUTs FIFOs, read as they are written
 };
 
 void PrintTo(const ClippingCase& c, std::ostream* os)
@@ -127,41 +141,75 @@ void PrintTo(const ClippingCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// shelvix-host writing into a FIFO at `path`, whose bytes land in `path`.bytes.
+tooltest::ToolRun runIntoFifo(const std::vector<std::string>& arguments, const std::string& path)
+{
+    if (mkfifo(path.c_str(), 0600) != 0)
+        return {};
+    std::thread reader([&] {
+        std::ifstream fifo(path, std::ios::binary);
+        std::ofstream(path + ".bytes", std::ios::binary) << fifo.rdbuf();
+    });
+    const tooltest::ToolRun run = runTool(arguments);
+    if (run.exitCode != 0)  // the reader may wait for a writer that never came
+        std::ofstream(path, std::ios::binary).close();
+    reader.join();
+    return run;
+}
+
 class ClippingAdvice : public testing::TestWithParam<ClippingCase> { };
 
-TEST_P(ClippingAdvice, NamesAFormatThatCanBeWrittenAndKeepsTheSamples)
+TEST_P(ClippingAdvice, NamesAFormatThatCanBeWrittenThereAndKeepsTheSamples)
 {
     const ClippingCase& c = GetParam();
     tooltest::ScratchFolder folder;
-    std::vector<float> loud = tooltest::noise(4800, 0.5f, 9);
-    loud[100] = 1.5f;
-    loud[200] = -1.5f;
-    tooltest::writeAudio(folder / "in.wav", kFloatWav, 48000, 1, loud);
+    std::vector<float> loud = tooltest::noise(4800, 0.25f, 9);
+    loud[100] = 0.75f;  // 1.5 at +6 dB
+    loud[200] = -0.75f;
+    tooltest::writeAudio(folder / "in.wav", c.inputFormat, 48000, 1, loud);
     auto render = [&](const std::string& output, const std::vector<std::string>& options) {
-        std::vector<std::string> arguments = {"render", tooltest::bundle(), folder / "in.wav", folder / output};
+        std::vector<std::string> arguments = {"render", tooltest::bundle(), folder / "in.wav", folder / output,
+                                              "--set",  "Gain=6.0206",      "--set",           "Cutoff=20k"};
         arguments.insert(arguments.end(), options.begin(), options.end());
-        return runTool(arguments);
+        return c.intoPipes ? runIntoFifo(arguments, folder / output) : runTool(arguments);
     };
     const tooltest::ToolRun clipped = render(c.output, c.options);
     ASSERT_EQ(clipped.exitCode, 0) << clipped.err;
-    EXPECT_NE(clipped.err.find("warning: 2 samples clipped"), std::string::npos) << clipped.err;
+    EXPECT_NE(clipped.err.find("samples clipped"), std::string::npos) << clipped.err;
     EXPECT_NE(clipped.err.find(c.advice), std::string::npos) << clipped.err;
 
     const tooltest::ToolRun followed = render(c.followedOutput, c.followedOptions);
     ASSERT_EQ(followed.exitCode, 0) << followed.err;
     EXPECT_EQ(followed.err.find("clipped"), std::string::npos) << followed.err;
-    EXPECT_EQ(tooltest::readAudio(folder / c.followedOutput).samples[100], 1.5f);
+    const std::string written = folder / c.followedOutput + (c.intoPipes ? ".bytes" : "");
+    EXPECT_GT(tooltest::readAudio(written).samples[100], 1.4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, ClippingAdvice,
     testing::Values(ClippingCase{"IntegerWav",
+                                 kFloatWav,
                                  "out.wav",
                                  {"--sample-format", "pcm16"},
-                                 "--sample-format float keeps",
+                                 "; --sample-format float keeps them",
                                  "kept.wav",
                                  {"--sample-format", "float"}},
-                    ClippingCase{"Flac", "out.flac", {}, "a .wav, .aiff or .caf OUT keeps", "kept.wav", {}}),
+                    ClippingCase{"FlacFrom16Bits",
+                                 SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+                                 "out.flac",
+                                 {},
+                                 "FLAC (Free Lossless Audio Codec) holds no float samples; a .wav, .aiff or .caf OUT "
+                                 "with --sample-format float keeps them",
+                                 "kept.caf",
+                                 {"--sample-format", "float"}},
+                    ClippingCase{"FlacIntoAPipe",
+                                 kFloatWav,
+                                 "out.flac",
+                                 {},
+                                 "; --format wav or au with --sample-format float keeps them",
+                                 "kept",
+                                 {"--format", "au", "--sample-format", "float"},
+                                 true}),
     [](const testing::TestParamInfo<ClippingCase>& info) { return std::string(info.param.name); });
 
 TEST(ClippingAdvice, NeverSuggestsFloatToAContainerWithoutIt)
@@ -170,7 +218,8 @@ TEST(ClippingAdvice, NeverSuggestsFloatToAContainerWithoutIt)
     tooltest::writeAudio(folder / "in.wav", kFloatWav, 48000, 1, std::vector<float>(480, 1.5f));
     const tooltest::ToolRun run = runTool({"render", tooltest::bundle(), folder / "in.wav", folder / "out.flac"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err.find("--sample-format float"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("samples clipped"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("; --sample-format float"), std::string::npos) << "FLAC holds no float: " << run.err;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/shelvix-host/audio_io/audio_file.h"
+#include "tools/shelvix-host/audio_io/containers.h"
 #include "tools/shelvix-host/tool_error.h"
 #include "tools/shelvix-host/values/text_list.h"
 
@@ -116,13 +117,13 @@ bool canWrite(int format, int channels, int sampleRate)
 
 int sampleFormatOfName(const std::string& word)
 {
-    std::string words;
+    std::vector<std::string> words;
     for (const SampleFormatName& name : kSampleFormats) {
         if (word == name.word)
             return name.subtype;
-        appendItem(words, name.word, name.subtype == SF_FORMAT_DOUBLE ? " or " : ", ");
+        words.push_back(name.word);
     }
-    throw UsageError("unknown sample format '" + word + "': use " + words);
+    throw UsageError("unknown sample format '" + word + "': use " + listWithOr(words));
 }
 
 OutputEncoding chooseEncoding(int container, int inputFormat, int channels, int sampleRate,
@@ -132,12 +133,12 @@ OutputEncoding chooseEncoding(int container, int inputFormat, int channels, int 
         const int subtype = sampleFormatOfName(sampleFormat);
         if (canWrite(container | subtype, channels, sampleRate))
             return {container | subtype, ""};
-        std::string held;
+        std::vector<std::string> held;
         for (const SampleFormatName& name : kSampleFormats)
             if (canWrite(container | name.subtype, channels, sampleRate))
-                appendItem(held, name.word, " or ");
+                held.push_back(name.word);
         throw UsageError("--sample-format " + sampleFormat + ": " + containerName(container) + " cannot hold it" +
-                         (held.empty() ? ", only an encoding of its own" : "; use " + held));
+                         (held.empty() ? ", only an encoding of its own" : "; use " + listWithOr(held)));
     }
     const int source = inputFormat & SF_FORMAT_SUBMASK;
     if (canWrite(container | source, channels, sampleRate))
@@ -153,22 +154,27 @@ OutputEncoding chooseEncoding(int container, int inputFormat, int channels, int 
                      containerName(container) + " at " + std::to_string(sampleRate) + " Hz");
 }
 
-std::string clippingAdvice(int format, int channels, int sampleRate)
+std::string clippingAdvice(int format, int channels, int sampleRate, bool seekable)
 {
     const int container = format & SF_FORMAT_TYPEMASK;
-    if (canWrite(container | SF_FORMAT_FLOAT, channels, sampleRate))
+    const bool fits = seekable || isRiffWave(container) || streamsIntoPipe(container);
+    if (fits && canWrite(container | SF_FORMAT_FLOAT, channels, sampleRate))
         return "--sample-format float keeps them";
-    std::string others;
-    for (const auto& [extension, major] :
-         {std::pair{".wav", SF_FORMAT_WAV}, {".aiff", SF_FORMAT_AIFF}, {".caf", SF_FORMAT_CAF}})
-        if (canWrite(major | SF_FORMAT_FLOAT, channels, sampleRate))
-            appendItem(others, extension, ", ");
+    // Into a pipe only WAV and the containers libsndfile streams go.
+    std::vector<std::string> others;
+    const std::pair<const char*, int> floatContainers[] = {{"wav", SF_FORMAT_WAV},
+                                                           {"aiff", SF_FORMAT_AIFF},
+                                                           {"caf", SF_FORMAT_CAF},
+                                                           {"au", SF_FORMAT_AU}};
+    for (const auto& [word, major] : floatContainers)
+        if ((seekable ? major != SF_FORMAT_AU : isRiffWave(major) || streamsIntoPipe(major)) &&
+            canWrite(major | SF_FORMAT_FLOAT, channels, sampleRate))
+            others.push_back(seekable ? std::string(".") + word : word);
     if (others.empty())
         return "";
-    const size_t last = others.rfind(", ");
-    if (last != std::string::npos)
-        others.replace(last, 2, " or ");
-    return containerName(container) + " holds no float samples; a " + others + " OUT keeps them";
+    return containerName(container) + " holds no float samples; " +
+           (seekable ? "a " + listWithOr(others) + " OUT" : "--format " + listWithOr(others)) +
+           " with --sample-format float keeps them";
 }
 
 }  // namespace shelvix_host

@@ -32,9 +32,10 @@ struct OutputEncoding {
 OutputEncoding chooseEncoding(int container, int inputFormat, int channels, int sampleRate,
                               const std::string& sampleFormat, const std::string& what);
 
-// What would keep the samples an integer `format` clipped: "--sample-format
-// float keeps them", or the containers that hold float samples at this
-// channel count and rate; empty when none does.
-std::string clippingAdvice(int format, int channels, int sampleRate);
+// What would keep the samples an integer `format` clipped, written where
+// OUT is (into a pipe when not `seekable`): "--sample-format float keeps
+// them", or the containers that hold float samples at this channel count
+// and rate and can be written there; empty when none can.
+std::string clippingAdvice(int format, int channels, int sampleRate, bool seekable);
 
 }  // namespace shelvix_host

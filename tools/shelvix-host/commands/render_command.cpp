@@ -271,7 +271,7 @@ int runRender(const RenderOptions& options)
     for (const std::string& line : settingWarnings(settings, parameters, position, input.name()))
         printWarning(line);
     if (output.clippedSamples() > 0) {
-        const std::string advice = clippingAdvice(format, outChannels, input.sampleRate());
+        const std::string advice = clippingAdvice(format, outChannels, input.sampleRate(), file.seekable());
         printWarning(std::to_string(output.clippedSamples()) + " samples clipped at full scale of the integer format" +
                      (advice.empty() ? "" : "; " + advice));
     }
