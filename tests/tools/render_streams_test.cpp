@@ -224,6 +224,8 @@ TEST_P(RenderThroughPipes, GiveTheSameSamples)
     const std::string reference = r.folder / ("reference" + std::filesystem::path(c.output).extension().string());
     ASSERT_EQ(runTool({"render", tooltest::bundle(), r.folder / "in.wav", reference, "-q"}).exitCode, 0);
     EXPECT_EQ(out.samples, readAudio(reference).samples);
+    if (c.format == SF_FORMAT_WAV)  // and nothing else in the stream, such as the report
+        EXPECT_EQ(std::filesystem::file_size(r.folder / c.output), std::filesystem::file_size(reference));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -234,6 +236,11 @@ INSTANTIATE_TEST_SUITE_P(
         PipeCase{"StdoutToPipe",
                  "\"$0\" \"$@\" | cat > out.wav; exit ${PIPESTATUS[0]}",
                  {"in.wav", "-"},
+                 "out.wav",
+                 SF_FORMAT_WAV},
+        PipeCase{"DevStdoutToPipe",
+                 "\"$0\" \"$@\" | cat > out.wav; exit ${PIPESTATUS[0]}",
+                 {"in.wav", "/dev/stdout"},
                  "out.wav",
                  SF_FORMAT_WAV},
         PipeCase{"StdoutFormatFlac",

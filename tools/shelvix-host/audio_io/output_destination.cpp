@@ -43,8 +43,15 @@ OutputDestination findDestination(const std::string& name, bool dashIsStandardOu
         destination.kind = OutputDestination::Kind::StandardOutput;
         return destination;
     }
-    destination.path = followLinks(name);
     struct stat& status = destination.existing;
+    // A device, FIFO or socket is opened by its own name, which also
+    // covers links that are no paths, such as /dev/stdout to a pipe.
+    if (stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+        destination.kind = OutputDestination::Kind::Direct;
+        destination.path = name;
+        return destination;
+    }
+    destination.path = followLinks(name);
     if (stat(destination.path.c_str(), &status) != 0) {
         if (errno != ENOENT)
             throw ToolError("cannot write " + name + ": " + std::strerror(errno));
@@ -56,7 +63,7 @@ OutputDestination findDestination(const std::string& name, bool dashIsStandardOu
             throw ToolError("cannot write " + name + ": " + std::strerror(errno));
         destination.kind = OutputDestination::Kind::ExistingFile;
     } else {
-        destination.kind = OutputDestination::Kind::Direct;
+        destination.kind = OutputDestination::Kind::Direct;  // it appeared since
     }
     return destination;
 }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <random>
 #include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tools/shelvix-host/tool_error.h"
@@ -61,6 +62,10 @@ PendingFile::PendingFile(const std::string& destination, bool dashIsStandardOutp
         break;
     }
     seekable_ = lseek(fd_, 0, SEEK_CUR) >= 0;
+    struct stat mine {
+    }, out{};
+    sharesStandardOutput_ = isDirect() && fstat(fd_, &mine) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+                            mine.st_dev == out.st_dev && mine.st_ino == out.st_ino;
     if (slot_ < 0)
         slot_ = registerPending(named_, destination_);
 }

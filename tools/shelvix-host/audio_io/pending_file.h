@@ -29,6 +29,8 @@ public:
 
     const std::string& destination() const { return destination_; }  // as the user named it
     bool isStandardOutput() const { return kind_ == OutputDestination::Kind::StandardOutput; }
+    // Written into what standard output is (also as /dev/stdout): reports go elsewhere.
+    bool sharesStandardOutput() const { return sharesStandardOutput_; }
     // Written straight into: what is written cannot be taken back.
     bool isDirect() const { return kind_ == OutputDestination::Kind::Direct || isStandardOutput(); }
     bool seekable() const { return seekable_; }
@@ -57,6 +59,7 @@ private:
     int slot_ = -1;  // in the table the signal handler cleans up
     bool seekable_ = true;
     bool copyIntoPlace_ = false;  // the owner can only be kept by writing into the file
+    bool sharesStandardOutput_ = false;
     bool committed_ = false;
 };
 

@@ -73,12 +73,18 @@ CLI::App* addRender(CLI::App& app, RenderOptions& o)
         "render", "Filter an audio file through the plug-in: one instance per channel, as a DAW runs "
                   "a mono effect on a multichannel track");
     addBundle(command, o.bundle);
-    command->add_option("IN", o.input, "Audio file to read (anything libsndfile reads)")->required();
+    command
+        ->add_option("IN", o.input,
+                     "Audio file to read (anything libsndfile reads), read once front to back: a FIFO or - for "
+                     "standard input does too")
+        ->required();
     command
         ->add_option("OUT", o.output,
-                     "Audio file to write, never IN itself; its extension picks the format (.wav, .flac, .aiff or "
-                     ".aif, .caf, .ogg), keeping the input's sample format where it can; no extension: the "
-                     "input's format")
+                     "Audio file to write, never IN itself; its extension picks the container (.wav, .rf64, .w64, "
+                     ".flac, .aiff or .aif, .caf, .ogg, .au, .mp3 or another libsndfile writes), keeping the input's "
+                     "sample format where it can; no extension: the input's format. A WAV past 4 GiB becomes RF64. "
+                     "- is standard output (WAV unless --format says otherwise); a device or FIFO is written into, "
+                     "a symlink's target replaced")
         ->required();
     addSettings(command, o.settings, kSetHelp);
     command
@@ -103,7 +109,9 @@ CLI::App* addRender(CLI::App& app, RenderOptions& o)
         ->capture_default_str();
     command->add_option("--channel", o.channel, "Filter only this channel (from 1) and write it as a mono file")
         ->check(within(1, 65535, "", true));
-    command->add_option("--format", o.format, "Write this format whatever OUT is called: wav, flac, aiff, caf or ogg");
+    command->add_option("--format", o.format,
+                        "Write this container whatever OUT is called: wav, rf64, w64, flac, aiff, caf, ogg, au, mp3 or "
+                        "another extension libsndfile writes");
     command->add_option("--sample-format", o.sampleFormat,
                         "pcm16, pcm24, pcm32, float or double, if OUT's container holds it (default: the input's, or "
                         "the nearest the container holds)");

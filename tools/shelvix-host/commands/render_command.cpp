@@ -283,7 +283,7 @@ int runRender(const RenderOptions& options)
         }
         auto dbfs = [](float peak) { return peak > 0 ? formatFixed(20 * std::log10(peak), 1) + " dBFS" : "silent"; };
         // With the audio on standard output, the report goes with the messages.
-        std::fprintf(file.isStandardOutput() ? stderr : stdout,
+        std::fprintf(file.sharesStandardOutput() ? stderr : stdout,
                      "%s: %lld samples%s at %d Hz (%s%s), %s; peak %s in, %s out; %.2f s\n", file.destination().c_str(),
                      static_cast<long long>(position),
                      outChannels > 1 ? (" x " + std::to_string(outChannels) + " channels").c_str() : "",
