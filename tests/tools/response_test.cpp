@@ -203,8 +203,12 @@ TEST(ResponseCsv, AtTwentyHertzMatchesTheWholeImpulseResponse)
         const std::vector<float> response = wholeImpulseResponse(20.0f, gainDb, 48000.0f);
         int rows = 0;
         while (std::getline(csv, line)) {
+            // The first column names the setting, in quotes.
+            const size_t numbers = line.rfind("\",") + 2;
+            ASSERT_LT(numbers, line.size()) << line;
             double f, mDb, mDeg, aDb, aDeg;
-            ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf,%lf", &f, &mDb, &mDeg, &aDb, &aDeg), 5) << line;
+            ASSERT_EQ(std::sscanf(line.c_str() + numbers, "%lf,%lf,%lf,%lf,%lf", &f, &mDb, &mDeg, &aDb, &aDeg), 5)
+                << line;
             ++rows;
             ASSERT_NEAR(mDb, db(transformAt(response, f, 48000)), 1e-7 + printed) << f << " Hz";
         }
