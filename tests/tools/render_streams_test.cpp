@@ -12,7 +12,6 @@
 #include <limits>
 #include <fstream>
 #include <sndfile.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
@@ -29,14 +28,6 @@ using tooltest::ScratchFolder;
 
 const int kFloatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
 // A stereo input and the render of it into a plain file, to compare with.
 struct Rendered {
     ScratchFolder folder;
@@ -47,7 +38,7 @@ struct Rendered {
         const tooltest::ToolRun run =
             runTool({"render", tooltest::bundle(), folder / "in.wav", folder / "plain.wav", "-q"});
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        expected = slurp(folder / "plain.wav");
+        expected = tooltest::fileBytes(folder / "plain.wav");
     }
 };
 
@@ -120,7 +111,7 @@ TEST_P(RenderIntoFifo, ItsReaderGetsTheWholeFile)
     const std::string fifo = r.folder / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
     std::string received;
-    std::thread reader([&] { received = slurp(fifo); });
+    std::thread reader([&] { received = tooltest::fileBytes(fifo); });
     const tooltest::ToolRun run = runTool({"render", tooltest::bundle(), r.folder / "in.wav", fifo, "-q"});
     reader.join();
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -146,7 +137,7 @@ TEST(RenderStreams, ReadsAFifoAsIn)
     Rendered r;
     const std::string fifo = r.folder / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
-    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << slurp(r.folder / "in.wav"); });
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << tooltest::fileBytes(r.folder / "in.wav"); });
     const tooltest::ToolRun run = runTool({"render", tooltest::bundle(), fifo, r.folder / "out.wav", "-q"});
     writer.join();
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -177,7 +168,7 @@ TEST_P(RenderIntoSymlink, ReplacesTheTargetAndKeepsTheLink)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(std::filesystem::is_symlink(r.folder / "link.wav"));
     EXPECT_EQ(std::filesystem::read_symlink(r.folder / "link.wav"), "takes/target.wav");
-    EXPECT_EQ(withoutTimeStamp(slurp(r.folder / "takes/target.wav")), withoutTimeStamp(r.expected));
+    EXPECT_EQ(withoutTimeStamp(tooltest::fileBytes(r.folder / "takes/target.wav")), withoutTimeStamp(r.expected));
     EXPECT_EQ(ScratchFolder::namesIn(r.folder / "takes"), std::vector<std::string>{"target.wav"});
 }
 
@@ -292,7 +283,7 @@ TEST(RenderStreams, RefusedInputThroughOnePassLeavesNothing)
     const tooltest::ToolRun run = runTool({"render", tooltest::bundle(), folder / "in.wav", folder / "out.wav"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("holds 1 non-finite sample"), std::string::npos) << run.err;
-    EXPECT_EQ(slurp(folder / "out.wav"), "old");
+    EXPECT_EQ(tooltest::fileBytes(folder / "out.wav"), "old");
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.wav", "out.wav"}));
 }
 
@@ -313,7 +304,7 @@ TEST(RenderReplacing, KeepsTheOwnerAndTheMode)
     EXPECT_EQ(status.st_uid, 65534u);
     EXPECT_EQ(status.st_gid, 65534u);
     EXPECT_EQ(status.st_mode & 07777, 0604u);
-    EXPECT_EQ(withoutTimeStamp(slurp(r.folder / "out.wav")), withoutTimeStamp(r.expected));
+    EXPECT_EQ(withoutTimeStamp(tooltest::fileBytes(r.folder / "out.wav")), withoutTimeStamp(r.expected));
 }
 
 struct PermissionCase {
@@ -350,11 +341,11 @@ TEST_P(RenderReplacingAsAUser, RefusesWhatItMayNotWriteAndKeepsTheOwnerOfWhatItM
     EXPECT_EQ(status.st_uid, 0u);
     EXPECT_EQ(status.st_mode & 07777, c.mode);
     if (c.exitCode == 0) {
-        EXPECT_EQ(withoutTimeStamp(slurp(r.folder / "out.wav")), withoutTimeStamp(r.expected));
+        EXPECT_EQ(withoutTimeStamp(tooltest::fileBytes(r.folder / "out.wav")), withoutTimeStamp(r.expected));
     } else {
         EXPECT_NE(run.err.find("cannot write " + r.folder / "out.wav" + ": Permission denied"), std::string::npos)
             << run.err;
-        EXPECT_EQ(slurp(r.folder / "out.wav"), "old");
+        EXPECT_EQ(tooltest::fileBytes(r.folder / "out.wav"), "old");
     }
     EXPECT_EQ(r.folder.names(), (std::vector<std::string>{"in.wav", "out.wav", "plain.wav"}));
 }

@@ -13,12 +13,6 @@
 namespace shelvix_host {
 namespace {
 
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
 std::string nameOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
