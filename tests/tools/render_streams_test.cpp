@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <fstream>
 #include <sndfile.h>
@@ -253,6 +254,47 @@ TEST(RenderStreams, RefusesAContainerLibsndfileCannotStreamIntoAPipe)
                                                     {"render", tooltest::bundle(), "in.wav", "-", "--format", "aiff"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("cannot write standard output: libsndfile cannot write AIFF"), std::string::npos) << run.err;
+}
+
+// What `render` of a long silence shows on standard error, as a terminal
+// (a pseudo-terminal) when `terminal`, else as a file.
+std::string standardErrorOfALongRender(bool terminal)
+{
+    ScratchFolder folder;
+    // Seconds at one sample per block.
+    tooltest::writeSparseAu(folder / "in.au", 1, int64_t{48000} * 60 * 20);
+    const std::vector<std::string> arguments = {"render",    tooltest::bundle(), folder / "in.au",
+                                                "/dev/null", "--block",          "1"};
+    if (!terminal) {
+        const tooltest::ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return run.err;
+    }
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        return "no pseudo-terminal";
+    const std::string terminalName = ptsname(master);
+    const int held = open(terminalName.c_str(), O_RDWR | O_NOCTTY);  // so that reading waits for the tool
+    std::string shown;
+    std::thread reader([&] {
+        char buffer[4096];
+        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, static_cast<size_t>(n));
+    });
+    // The terminal's name comes from the system, never from a user.
+    const tooltest::ToolRun run =
+        tooltest::runToolThrough({"bash", "-c", "exec \"$0\" \"$@\" 2>" + terminalName}, arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    close(held);  // the last writer gone, reading ends
+    reader.join();
+    close(master);
+    return shown;
+}
+
+TEST(RenderStreams, ShowsProgressOnATerminalOnly)
+{
+    EXPECT_NE(standardErrorOfALongRender(true).find("rendering ["), std::string::npos);
+    EXPECT_EQ(standardErrorOfALongRender(false).find("rendering"), std::string::npos);
 }
 
 // Encodings libsndfile cannot seek in, which a second reading of IN failed on.
