@@ -1,5 +1,6 @@
 #include "tools/shelvix-host/audio_io/output_encoding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sndfile.h>
 #include <vector>

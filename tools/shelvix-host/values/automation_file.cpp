@@ -1,5 +1,6 @@
 #include "tools/shelvix-host/values/automation_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
