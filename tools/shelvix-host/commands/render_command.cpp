@@ -1,6 +1,7 @@
 // `render`: an audio file through the plug-in, one instance per channel as
-// a DAW runs a mono effect on a multichannel track, streamed block by block
-// into the format OUT's name asks for.
+// a DAW runs a mono effect on a multichannel track, read once and streamed
+// in chunks, each channel on a thread of its own, into the format OUT's name
+// asks for.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
