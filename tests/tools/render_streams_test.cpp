@@ -351,7 +351,7 @@ TEST(RenderReplacing, KeepsTheOwnerAndTheMode)
 
 struct PermissionCase {
     const char* name;
-    mode_t mode;
+    mode_t folderMode, mode;
     int exitCode;
 };
 
@@ -362,16 +362,17 @@ void PrintTo(const PermissionCase& c, std::ostream* os)
 
 class RenderReplacingAsAUser : public testing::TestWithParam<PermissionCase> { };
 
-// A file of root's in a folder nobody may write into: a read-only one is
-// refused (renaming over it would replace it); one nobody's group may
-// write is rewritten in place, so that root keeps it.
+// A file of root's, rendered into by nobody: a read-only one is refused
+// (renaming over it would replace it); one nobody's group may write, or one
+// anybody may write in a folder nobody may not, has the render copied in
+// when complete, so that root keeps it.
 TEST_P(RenderReplacingAsAUser, RefusesWhatItMayNotWriteAndKeepsTheOwnerOfWhatItMay)
 {
     if (geteuid() != 0 || access(kAsNobody.front().c_str(), X_OK) != 0)
         GTEST_SKIP() << "needs root and setpriv, to run the tool as another user";
     const PermissionCase& c = GetParam();
     Rendered r;
-    ASSERT_EQ(chmod(r.folder.path().c_str(), 0777), 0);
+    ASSERT_EQ(chmod(r.folder.path().c_str(), c.folderMode), 0);
     std::ofstream(r.folder / "out.wav") << "old";
     ASSERT_EQ(chown((r.folder / "out.wav").c_str(), 0, 65534), 0);
     ASSERT_EQ(chmod((r.folder / "out.wav").c_str(), c.mode), 0);
@@ -393,7 +394,9 @@ TEST_P(RenderReplacingAsAUser, RefusesWhatItMayNotWriteAndKeepsTheOwnerOfWhatItM
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RenderReplacingAsAUser,
-                         testing::Values(PermissionCase{"ReadOnly", 0644, 1}, PermissionCase{"GroupWritable", 0664, 0}),
+                         testing::Values(PermissionCase{"ReadOnly", 0777, 0644, 1},
+                                         PermissionCase{"GroupWritable", 0777, 0664, 0},
+                                         PermissionCase{"InAClosedFolder", 0755, 0666, 0}),
                          [](const testing::TestParamInfo<PermissionCase>& info) {
                              return std::string(info.param.name);
                          });

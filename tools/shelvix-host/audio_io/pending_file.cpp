@@ -1,6 +1,7 @@
 #include "tools/shelvix-host/audio_io/pending_file.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -66,25 +67,39 @@ PendingFile::PendingFile(const std::string& destination, bool dashIsStandardOutp
 
 void PendingFile::openTemporary(const OutputDestination& where)
 {
-    const std::string folder = folderOf(path_);
+    if (!createTemporaryIn(folderOf(path_))) {
+        const int error = errno;
+        // A file we may write in a folder we may not: made elsewhere, and
+        // copied into the file when complete.
+        const char* elsewhere = std::getenv("TMPDIR");
+        if (where.kind != OutputDestination::Kind::ExistingFile || error != EACCES ||
+            !createTemporaryIn(elsewhere && *elsewhere ? std::string(elsewhere) + "/" : "/tmp/"))
+            fail(error);
+        copyIntoPlace_ = true;
+    }
+    if (where.kind == OutputDestination::Kind::ExistingFile && !copyIntoPlace_)
+        keepOwnerAndMode(where.existing);
+}
+
+bool PendingFile::createTemporaryIn(const std::string& folder)
+{
     if (canLinkUnnamedFiles())
         fd_ = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR, 0666);  // under the umask
     if (fd_ >= 0) {
         temporaryPath_ = "/proc/self/fd/" + std::to_string(fd_);
-    } else {
-        std::string pattern = hiddenName(path_) + "XXXXXX";
-        fd_ = mkstemp(pattern.data());
-        if (fd_ < 0)
-            fail(errno);
-        named_ = temporaryPath_ = pattern;
-        slot_ = registerPending(named_, destination_);
-        // mkstemp makes the file private; give it the permissions a new file gets.
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd_, 0666 & ~mask);
+        return true;
     }
-    if (where.kind == OutputDestination::Kind::ExistingFile)
-        keepOwnerAndMode(where.existing);
+    std::string pattern = folder + "." + nameOf(path_) + ".partial-XXXXXX";
+    fd_ = mkstemp(pattern.data());
+    if (fd_ < 0)
+        return false;
+    named_ = temporaryPath_ = pattern;
+    slot_ = registerPending(named_, destination_);
+    // mkstemp makes the file private; give it the permissions a new file gets.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd_, 0666 & ~mask);
+    return true;
 }
 
 void PendingFile::keepOwnerAndMode(const struct stat& existing)
