@@ -26,12 +26,13 @@ public:
     {
     }
 
-    // Waits until `ready` holds or a stage failed; false when one failed.
-    template<class Ready> bool waitFor(Ready ready)
+    // Waits until chunk `c` is `ready`: true then, false when a stage
+    // failed or the stream ended before chunk c.
+    template<class Ready> bool waitFor(int64_t c, Ready ready)
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return failed_ || ready(); });
-        return !failed_;
+        changed_.wait(lock, [&] { return failed_ || total == c || ready(); });
+        return !failed_ && total != c;
     }
     template<class Change> void update(Change change)
     {
@@ -94,7 +95,7 @@ void runRenderStages(int inputChannels, const std::vector<int>& picked, int64_t 
         guarded([&] {
             int64_t position = 0;
             for (int64_t c = 0;; ++c) {
-                if (!counts.waitFor([&] { return c < counts.written + kSlots; }))
+                if (!counts.waitFor(c, [&] { return c < counts.written + kSlots; }))
                     return;
                 Slot& slot = slots[static_cast<size_t>(c % kSlots)];
                 slot.frames = stages.read(slot.input.data(), chunkFrames);
@@ -111,7 +112,7 @@ void runRenderStages(int inputChannels, const std::vector<int>& picked, int64_t 
         channelThreads.emplace_back([&, w] {
             guarded([&] {
                 for (int64_t c = 0;; ++c) {
-                    if (!counts.waitFor([&] { return c < counts.read || counts.total == c; }) || counts.total == c)
+                    if (!counts.waitFor(c, [&] { return c < counts.read; }))
                         return;
                     Slot& slot = slots[static_cast<size_t>(c % kSlots)];
                     for (size_t k = w; k < out; k += workers) {
@@ -129,7 +130,7 @@ void runRenderStages(int inputChannels, const std::vector<int>& picked, int64_t 
     guarded([&] {
         std::vector<float> interleaved(chunk * out);
         for (int64_t c = 0;; ++c) {
-            if (!counts.waitFor([&] { return c < counts.processed() || counts.total == c; }) || counts.total == c)
+            if (!counts.waitFor(c, [&] { return c < counts.processed(); }))
                 return;
             const Slot& slot = slots[static_cast<size_t>(c % kSlots)];
             for (size_t k = 0; k < out; ++k) {
