@@ -1,13 +1,14 @@
 #include "tools/shelvix-host/audio_io/pending_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "tools/shelvix-host/tool_error.h"
 
@@ -83,8 +84,10 @@ void PendingFile::openTemporary(const OutputDestination& where)
 
 bool PendingFile::createTemporaryIn(const std::string& folder)
 {
+#ifdef O_TMPFILE  // Linux
     if (canLinkUnnamedFiles())
         fd_ = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR, 0666);  // under the umask
+#endif
     if (fd_ >= 0) {
         temporaryPath_ = "/proc/self/fd/" + std::to_string(fd_);
         return true;
@@ -196,15 +199,30 @@ void PendingFile::copyIntoPlace()
     const int target = open(path_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY);
     if (target < 0)
         fail(errno);
-    off_t offset = 0;
-    for (ssize_t n; (n = sendfile(target, fd_, &offset, 1 << 30)) != 0;)
-        if (n < 0 && errno != EINTR) {
-            const int error = errno;
-            close(target);
-            fail(error);
+    std::vector<char> buffer(size_t{1} << 20);
+    int error = 0;
+    for (off_t offset = 0;;) {
+        const ssize_t n = pread(fd_, buffer.data(), buffer.size(), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
         }
-    if (close(target) != 0)
-        fail(errno);
+        for (ssize_t done = 0; done < n && !error;) {
+            const ssize_t m = ::write(target, buffer.data() + done, static_cast<size_t>(n - done));
+            if (m < 0 && errno != EINTR)
+                error = errno;
+            done += std::max<ssize_t>(m, 0);
+        }
+        if (error)
+            break;
+        offset += n;
+    }
+    if (close(target) != 0 && !error)
+        error = errno;
+    if (error)
+        fail(error);
     if (!named_.empty())
         unlink(named_.c_str());
 }
