@@ -210,6 +210,8 @@ TEST_P(RenderThroughPipes, GiveTheSameSamples)
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const tooltest::ToolRun run = renderThroughBash(r, c.script, arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;  // no "cut short" for an open length
+    EXPECT_EQ(run.err.find("4 GiB"), std::string::npos) << run.err;
     const tooltest::AudioData out = readAudio(r.folder / c.output);
     EXPECT_EQ(out.format & SF_FORMAT_TYPEMASK, c.format);
     // The same container rendered into a plain file.
@@ -235,6 +237,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"in.wav", "/dev/stdout"},
                  "out.wav",
                  SF_FORMAT_WAV},
+        // An AU stream does not say its length: the WAV may pass 4 GiB, and stays a RIFF WAVE below.
+        PipeCase{"UnknownLengthStaysRiff",
+                 "\"$0\" render \"$2\" in.wav - --format au | \"$0\" \"$@\"",
+                 {"-", "out.wav"},
+                 "out.wav",
+                 SF_FORMAT_WAVEX},
         PipeCase{"StdoutFormatFlac",
                  "\"$0\" \"$@\" | cat > out.flac; exit ${PIPESTATUS[0]}",
                  {"in.wav", "-", "--format", "flac"},
