@@ -269,8 +269,8 @@ TEST(RenderStreams, RefusesAContainerLibsndfileCannotStreamIntoAPipe)
 std::string standardErrorOfALongRender(bool terminal)
 {
     ScratchFolder folder;
-    // Seconds at one sample per block.
-    tooltest::writeSparseAu(folder / "in.au", 1, int64_t{48000} * 60 * 20);
+    // Over a second at one sample per block.
+    tooltest::writeSparseAu(folder / "in.au", 1, int64_t{48000} * 60 * 12);
     const std::vector<std::string> arguments = {"render",    tooltest::bundle(), folder / "in.au",
                                                 "/dev/null", "--block",          "1"};
     if (!terminal) {
