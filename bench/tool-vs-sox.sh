@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# shelvix-host render against sox on the same file: a stereo 96 kHz float WAV
-# of white noise (one hour unless told otherwise), the low shelf at 500 Hz,
-# +6 dB in both. Runs each tool in turn in this one run, with the input in the
-# page cache, and prints both wall times, shelvix-host's time as a ratio to
-# sox's, and each tool's peak memory. Needs sox and GNU time (Debian packages
-# sox and time); the tools' outputs are thrown away at the end.
+# shelvix-host render against sox on the same file, side by side in one run:
+# a stereo 96 kHz float WAV of white noise (one hour unless told otherwise),
+# the low shelf at 500 Hz, +6 dB in both. The tools take turns, the input in
+# the page cache and no earlier run's writes pending; the script prints the
+# best wall time of each, shelvix-host's as a ratio to sox's, and each one's
+# peak memory. Needs sox and GNU time (Debian packages sox and time); the
+# files go at the end. Not a test: run it by hand on a quiet machine.
 #   bench/tool-vs-sox.sh [BUILD_DIR]   default build/release, built if needed
 #   SHELVIX_BENCH_SECONDS   length of the file (default 3600)
 #   SHELVIX_BENCH_DIR       where the files go (default a new folder in /tmp);
 #                           about 3 times 2.8 GB for the hour
-#   SHELVIX_BENCH_ROUNDS    times to run each tool; the best counts (default 2)
+#   SHELVIX_BENCH_ROUNDS    rounds of both tools; the best counts (default 2)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -27,33 +28,39 @@ bundle=$build/shelvix.vst3
 
 dir=${SHELVIX_BENCH_DIR:-$(mktemp -d /tmp/tool-vs-sox.XXXXXX)}
 mkdir -p "$dir"
-trap 'rm -f "$dir"/{in,sox,shelvix}.wav "$dir"/{time,stderr}.txt' EXIT
+trap 'rm -f "$dir"/{in,sox,shelvix}.wav "$dir"/{time,stderr}.txt; rmdir "$dir" 2>/dev/null || true' EXIT
 echo "making $seconds s of stereo 96 kHz float noise in $dir/in.wav"
 sox -r 96000 -c 2 -n -e floating-point -b 32 "$dir/in.wav" synth "$seconds" whitenoise gain -6
 cat "$dir/in.wav" >/dev/null  # into the page cache, for both tools alike
 
-# Best wall time (s) and its peak resident memory (kB) of the command.
-best_of() {
-  local best='' memory='' wall kb
-  for ((i = 0; i < rounds; i++)); do
-    rm -f "$dir"/{sox,shelvix}.wav
-    sync  # each run starts with no other run's writes still pending
-    /usr/bin/time -o "$dir/time.txt" -f '%e %M' "$@" >/dev/null 2>"$dir/stderr.txt" ||
-      { echo "$0: failed: $*" >&2; cat "$dir/stderr.txt" >&2; exit 1; }
-    read -r wall kb <"$dir/time.txt"
-    if [[ -z $best ]] || awk -v a="$wall" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-      best=$wall memory=$kb
-    fi
-  done
-  echo "$best $memory"
+# Wall time (s) and peak resident memory (kB) of one run of the command.
+timed() {
+  rm -f "$dir"/{sox,shelvix}.wav
+  sync  # each run starts with no other run's writes still pending
+  /usr/bin/time -o "$dir/time.txt" -f '%e %M' "$@" >/dev/null 2>"$dir/stderr.txt" ||
+    { echo "$0: failed: $*" >&2; cat "$dir/stderr.txt" >&2; exit 1; }
+  cat "$dir/time.txt"
 }
 
-read -r sox_wall sox_kb <<<"$(best_of sox "$dir/in.wav" "$dir/sox.wav" bass 6 500)"
-read -r host_wall host_kb <<<"$(best_of "$host" render "$bundle" "$dir/in.wav" "$dir/shelvix.wav" \
-  --set Cutoff=500Hz --set Gain=6dB -q)"
+# The rounds take turns, so that both tools see the machine alike; the best
+# round of each counts.
+sox_wall='' host_wall=''
+for ((round = 0; round < rounds; round++)); do
+  read -r wall kb <<<"$(timed sox "$dir/in.wav" "$dir/sox.wav" bass 6 500)"
+  [[ -n $wall ]] || exit 1
+  if [[ -z $sox_wall ]] || awk -v a="$wall" -v b="$sox_wall" 'BEGIN { exit !(a < b) }'; then
+    sox_wall=$wall sox_kb=$kb
+  fi
+  read -r wall kb <<<"$(timed "$host" render "$bundle" "$dir/in.wav" "$dir/shelvix.wav" \
+    --set Cutoff=500Hz --set Gain=6dB -q)"
+  [[ -n $wall ]] || exit 1
+  if [[ -z $host_wall ]] || awk -v a="$wall" -v b="$host_wall" 'BEGIN { exit !(a < b) }'; then
+    host_wall=$wall host_kb=$kb
+  fi
+done
 
-awk -v s="$sox_wall" -v sm="$sox_kb" -v h="$host_wall" -v hm="$host_kb" -v n="$seconds" 'BEGIN {
-  printf "%d s of stereo 96 kHz float, best of the rounds:\n", n
+awk -v s="$sox_wall" -v sm="$sox_kb" -v h="$host_wall" -v hm="$host_kb" -v n="$seconds" -v r="$rounds" 'BEGIN {
+  printf "%d s of stereo 96 kHz float, best of %d rounds each:\n", n, r
   printf "  sox bass 6 500        %7.2f s   peak %6.1f MB\n", s, sm / 1024
   printf "  shelvix-host render   %7.2f s   peak %6.1f MB\n", h, hm / 1024
   printf "  ratio shelvix-host / sox: %.2f\n", h / s

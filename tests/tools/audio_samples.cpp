@@ -1,8 +1,11 @@
 #include "tests/tools/audio_samples.h"
 
+#include <cstring>
+#include <fcntl.h>
 #include <random>
 #include <sndfile.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace tooltest {
 
@@ -58,6 +61,39 @@ std::vector<float> channel(const std::vector<float>& interleaved, int channels, 
     for (size_t i = static_cast<size_t>(index); i < interleaved.size(); i += static_cast<size_t>(channels))
         one.push_back(interleaved[i]);
     return one;
+}
+
+namespace {
+
+void putBigEndian(unsigned char* to, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        to[i] = static_cast<unsigned char>(value >> (24 - 8 * i));
+}
+
+}  // namespace
+
+void writeSparseAu(const std::string& path, int channels, int64_t frames, const std::vector<float>& tail)
+{
+    std::vector<unsigned char> header(24), end(tail.size() * 4);
+    const uint32_t fields[] = {0x2e736e64,           24,    0xFFFFFFFF,
+                               6 /* 32-bit float */, 48000, static_cast<uint32_t>(channels)};
+    for (size_t i = 0; i < 6; ++i)
+        putBigEndian(header.data() + 4 * i, fields[i]);
+    for (size_t i = 0; i < tail.size(); ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &tail[i], 4);
+        putBigEndian(end.data() + 4 * i, bits);
+    }
+    const off_t size = 24 + static_cast<off_t>(frames) * channels * 4;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const bool written =
+        fd >= 0 && pwrite(fd, header.data(), header.size(), 0) == 24 && ftruncate(fd, size) == 0 &&
+        pwrite(fd, end.data(), end.size(), size - static_cast<off_t>(end.size())) == static_cast<ssize_t>(end.size());
+    if (fd >= 0)
+        close(fd);
+    if (!written)
+        throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace tooltest

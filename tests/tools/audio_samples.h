@@ -20,6 +20,11 @@ AudioData readAudio(const std::string& path);
 // Interleaved float samples into a file of the given libsndfile format.
 void writeAudio(const std::string& path, int format, int sampleRate, int channels, const std::vector<float>& samples);
 
+// A long 48 kHz float AU file that takes no disk: its header (with the data
+// size 0xFFFFFFFF, "up to the end of the file"), silence the file system does
+// not store, then `tail` (interleaved) as the last frames.
+void writeSparseAu(const std::string& path, int channels, int64_t frames, const std::vector<float>& tail = {});
+
 // Reproducible noise with peak `level`.
 std::vector<float> noise(size_t count, float level, uint32_t seed);
 

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -18,10 +16,7 @@ using Json = nlohmann::json;
 
 std::string builtFile()
 {
-    std::ifstream file(tooltest::bundle() + "/Contents/Resources/moduleinfo.json", std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return tooltest::fileBytes(tooltest::bundle() + "/Contents/Resources/moduleinfo.json");
 }
 
 std::string commandOutput()
@@ -111,8 +106,7 @@ TEST(ModuleInfo, TheCommandWritesTheSameIntoAFile)
     tooltest::ScratchFolder folder;
     const tooltest::ToolRun run = tooltest::runTool({"moduleinfo", tooltest::bundle(), "-o", folder / "m.json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::ifstream file(folder / "m.json", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), builtFile());
+    EXPECT_EQ(tooltest::fileBytes(folder / "m.json"), builtFile());
 }
 
 }  // namespace

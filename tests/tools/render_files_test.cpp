@@ -166,7 +166,7 @@ bool writesInto(int pid, const std::filesystem::path& folder)
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
         const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
-        if (!error && target.parent_path() == folder && target.filename() != "in.wav")
+        if (!error && target.parent_path() == folder && target.filename() != "in.au")
             return true;
     }
     return false;
@@ -178,9 +178,9 @@ TEST_P(RenderStopped, LeavesNothingAndSaysOutWasNotWrittenWhenItCan)
 {
     const int signal = GetParam();
     tooltest::ScratchFolder folder;
-    // Long enough at one sample per block to be caught while rendering.
-    tooltest::writeAudio(folder / "in.wav", kFloatWav, 48000, 1, std::vector<float>(48000 * 60, 0.25f));
-    tooltest::RunningTool tool({"render", tooltest::bundle(), folder / "in.wav", folder / "out.wav", "--block", "1"});
+    // Long enough at one sample per block to be caught while rendering: seconds.
+    tooltest::writeSparseAu(folder / "in.au", 1, int64_t{48000} * 60 * 20);
+    tooltest::RunningTool tool({"render", tooltest::bundle(), folder / "in.au", folder / "out.wav", "--block", "1"});
     bool rendering = false;
     for (int i = 0; i < 20000 && !rendering; ++i) {  // until the output is open, at most 20 s
         rendering = writesInto(tool.pid(), folder.path());
@@ -194,7 +194,7 @@ TEST_P(RenderStopped, LeavesNothingAndSaysOutWasNotWrittenWhenItCan)
         EXPECT_NE(run.err.find("shelvix-host: interrupted: " + folder / "out.wav" + " was not written"),
                   std::string::npos)
             << run.err;
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"in.wav"}) << "no hidden temporary file either";
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"in.au"}) << "no hidden temporary file either";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, RenderStopped, testing::Values(SIGINT, SIGTERM, SIGKILL),

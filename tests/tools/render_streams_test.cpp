@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <fstream>
 #include <sndfile.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
@@ -29,14 +29,6 @@ using tooltest::ScratchFolder;
 
 const int kFloatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
 // A stereo input and the render of it into a plain file, to compare with.
 struct Rendered {
     ScratchFolder folder;
@@ -47,7 +39,7 @@ struct Rendered {
         const tooltest::ToolRun run =
             runTool({"render", tooltest::bundle(), folder / "in.wav", folder / "plain.wav", "-q"});
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        expected = slurp(folder / "plain.wav");
+        expected = tooltest::fileBytes(folder / "plain.wav");
     }
 };
 
@@ -120,7 +112,7 @@ TEST_P(RenderIntoFifo, ItsReaderGetsTheWholeFile)
     const std::string fifo = r.folder / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
     std::string received;
-    std::thread reader([&] { received = slurp(fifo); });
+    std::thread reader([&] { received = tooltest::fileBytes(fifo); });
     const tooltest::ToolRun run = runTool({"render", tooltest::bundle(), r.folder / "in.wav", fifo, "-q"});
     reader.join();
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -146,7 +138,7 @@ TEST(RenderStreams, ReadsAFifoAsIn)
     Rendered r;
     const std::string fifo = r.folder / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
-    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << slurp(r.folder / "in.wav"); });
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << tooltest::fileBytes(r.folder / "in.wav"); });
     const tooltest::ToolRun run = runTool({"render", tooltest::bundle(), fifo, r.folder / "out.wav", "-q"});
     writer.join();
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -177,7 +169,7 @@ TEST_P(RenderIntoSymlink, ReplacesTheTargetAndKeepsTheLink)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(std::filesystem::is_symlink(r.folder / "link.wav"));
     EXPECT_EQ(std::filesystem::read_symlink(r.folder / "link.wav"), "takes/target.wav");
-    EXPECT_EQ(withoutTimeStamp(slurp(r.folder / "takes/target.wav")), withoutTimeStamp(r.expected));
+    EXPECT_EQ(withoutTimeStamp(tooltest::fileBytes(r.folder / "takes/target.wav")), withoutTimeStamp(r.expected));
     EXPECT_EQ(ScratchFolder::namesIn(r.folder / "takes"), std::vector<std::string>{"target.wav"});
 }
 
@@ -218,6 +210,8 @@ TEST_P(RenderThroughPipes, GiveTheSameSamples)
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const tooltest::ToolRun run = renderThroughBash(r, c.script, arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;  // no "cut short" for an open length
+    EXPECT_EQ(run.err.find("4 GiB"), std::string::npos) << run.err;
     const tooltest::AudioData out = readAudio(r.folder / c.output);
     EXPECT_EQ(out.format & SF_FORMAT_TYPEMASK, c.format);
     // The same container rendered into a plain file.
@@ -243,6 +237,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"in.wav", "/dev/stdout"},
                  "out.wav",
                  SF_FORMAT_WAV},
+        // An AU stream does not say its length: the WAV may pass 4 GiB, and stays a RIFF WAVE below.
+        PipeCase{"UnknownLengthStaysRiff",
+                 "\"$0\" render \"$2\" in.wav - --format au | \"$0\" \"$@\"",
+                 {"-", "out.wav"},
+                 "out.wav",
+                 SF_FORMAT_WAVEX},
         PipeCase{"StdoutFormatFlac",
                  "\"$0\" \"$@\" | cat > out.flac; exit ${PIPESTATUS[0]}",
                  {"in.wav", "-", "--format", "flac"},
@@ -262,6 +262,47 @@ TEST(RenderStreams, RefusesAContainerLibsndfileCannotStreamIntoAPipe)
                                                     {"render", tooltest::bundle(), "in.wav", "-", "--format", "aiff"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("cannot write standard output: libsndfile cannot write AIFF"), std::string::npos) << run.err;
+}
+
+// What `render` of a long silence shows on standard error, as a terminal
+// (a pseudo-terminal) when `terminal`, else as a file.
+std::string standardErrorOfALongRender(bool terminal)
+{
+    ScratchFolder folder;
+    // Over a second at one sample per block.
+    tooltest::writeSparseAu(folder / "in.au", 1, int64_t{48000} * 60 * 12);
+    const std::vector<std::string> arguments = {"render",    tooltest::bundle(), folder / "in.au",
+                                                "/dev/null", "--block",          "1"};
+    if (!terminal) {
+        const tooltest::ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return run.err;
+    }
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        return "no pseudo-terminal";
+    const std::string terminalName = ptsname(master);
+    const int held = open(terminalName.c_str(), O_RDWR | O_NOCTTY);  // so that reading waits for the tool
+    std::string shown;
+    std::thread reader([&] {
+        char buffer[4096];
+        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, static_cast<size_t>(n));
+    });
+    // The terminal's name comes from the system, never from a user.
+    const tooltest::ToolRun run =
+        tooltest::runToolThrough({"bash", "-c", "exec \"$0\" \"$@\" 2>" + terminalName}, arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    close(held);  // the last writer gone, reading ends
+    reader.join();
+    close(master);
+    return shown;
+}
+
+TEST(RenderStreams, ShowsProgressOnATerminalOnly)
+{
+    EXPECT_NE(standardErrorOfALongRender(true).find("rendering ["), std::string::npos);
+    EXPECT_EQ(standardErrorOfALongRender(false).find("rendering"), std::string::npos);
 }
 
 // Encodings libsndfile cannot seek in, which a second reading of IN failed on.
@@ -292,7 +333,7 @@ TEST(RenderStreams, RefusedInputThroughOnePassLeavesNothing)
     const tooltest::ToolRun run = runTool({"render", tooltest::bundle(), folder / "in.wav", folder / "out.wav"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("holds 1 non-finite sample"), std::string::npos) << run.err;
-    EXPECT_EQ(slurp(folder / "out.wav"), "old");
+    EXPECT_EQ(tooltest::fileBytes(folder / "out.wav"), "old");
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.wav", "out.wav"}));
 }
 
@@ -313,12 +354,12 @@ TEST(RenderReplacing, KeepsTheOwnerAndTheMode)
     EXPECT_EQ(status.st_uid, 65534u);
     EXPECT_EQ(status.st_gid, 65534u);
     EXPECT_EQ(status.st_mode & 07777, 0604u);
-    EXPECT_EQ(withoutTimeStamp(slurp(r.folder / "out.wav")), withoutTimeStamp(r.expected));
+    EXPECT_EQ(withoutTimeStamp(tooltest::fileBytes(r.folder / "out.wav")), withoutTimeStamp(r.expected));
 }
 
 struct PermissionCase {
     const char* name;
-    mode_t mode;
+    mode_t folderMode, mode;
     int exitCode;
 };
 
@@ -329,16 +370,17 @@ void PrintTo(const PermissionCase& c, std::ostream* os)
 
 class RenderReplacingAsAUser : public testing::TestWithParam<PermissionCase> { };
 
-// A file of root's in a folder nobody may write into: a read-only one is
-// refused (renaming over it would replace it); one nobody's group may
-// write is rewritten in place, so that root keeps it.
+// A file of root's, rendered into by nobody: a read-only one is refused
+// (renaming over it would replace it); one nobody's group may write, or one
+// anybody may write in a folder nobody may not, has the render copied in
+// when complete, so that root keeps it.
 TEST_P(RenderReplacingAsAUser, RefusesWhatItMayNotWriteAndKeepsTheOwnerOfWhatItMay)
 {
     if (geteuid() != 0 || access(kAsNobody.front().c_str(), X_OK) != 0)
         GTEST_SKIP() << "needs root and setpriv, to run the tool as another user";
     const PermissionCase& c = GetParam();
     Rendered r;
-    ASSERT_EQ(chmod(r.folder.path().c_str(), 0777), 0);
+    ASSERT_EQ(chmod(r.folder.path().c_str(), c.folderMode), 0);
     std::ofstream(r.folder / "out.wav") << "old";
     ASSERT_EQ(chown((r.folder / "out.wav").c_str(), 0, 65534), 0);
     ASSERT_EQ(chmod((r.folder / "out.wav").c_str(), c.mode), 0);
@@ -350,17 +392,19 @@ TEST_P(RenderReplacingAsAUser, RefusesWhatItMayNotWriteAndKeepsTheOwnerOfWhatItM
     EXPECT_EQ(status.st_uid, 0u);
     EXPECT_EQ(status.st_mode & 07777, c.mode);
     if (c.exitCode == 0) {
-        EXPECT_EQ(withoutTimeStamp(slurp(r.folder / "out.wav")), withoutTimeStamp(r.expected));
+        EXPECT_EQ(withoutTimeStamp(tooltest::fileBytes(r.folder / "out.wav")), withoutTimeStamp(r.expected));
     } else {
         EXPECT_NE(run.err.find("cannot write " + r.folder / "out.wav" + ": Permission denied"), std::string::npos)
             << run.err;
-        EXPECT_EQ(slurp(r.folder / "out.wav"), "old");
+        EXPECT_EQ(tooltest::fileBytes(r.folder / "out.wav"), "old");
     }
     EXPECT_EQ(r.folder.names(), (std::vector<std::string>{"in.wav", "out.wav", "plain.wav"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RenderReplacingAsAUser,
-                         testing::Values(PermissionCase{"ReadOnly", 0644, 1}, PermissionCase{"GroupWritable", 0664, 0}),
+                         testing::Values(PermissionCase{"ReadOnly", 0777, 0644, 1},
+                                         PermissionCase{"GroupWritable", 0777, 0664, 0},
+                                         PermissionCase{"InAClosedFolder", 0755, 0666, 0}),
                          [](const testing::TestParamInfo<PermissionCase>& info) {
                              return std::string(info.param.name);
                          });

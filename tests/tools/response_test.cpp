@@ -35,14 +35,6 @@ std::vector<Reading> readings(const std::string& out)
     return list;
 }
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // A CSV row without its first field, the setting (quoted when it holds a comma).
 std::string afterSetting(const std::string& line)
 {
@@ -118,7 +110,7 @@ TEST_P(Response, MatchesTheShelfAtDcCutoffAndHighFrequency)
     for (const Reading& reading : r)  // the ideal shelf beside it, unwarped
         EXPECT_NEAR(reading.analogDb, db(shelf(reading.frequency, c.cutoff, c.gainDb)), 0.006);
 
-    std::istringstream csv(slurp(folder / "r.csv"));
+    std::istringstream csv(tooltest::fileBytes(folder / "r.csv"));
     std::string line;
     std::getline(csv, line);
     EXPECT_EQ(line, kCsvHeader) << "the same columns for one curve as for several";
@@ -137,7 +129,7 @@ TEST_P(Response, MatchesTheShelfAtDcCutoffAndHighFrequency)
         ASSERT_NEAR(aDb, db(shelf(f, c.cutoff, c.gainDb)), 1e-4) << f << " Hz";
     }
     EXPECT_EQ(rows, 400);
-    const std::string svg = slurp(folder / "r.svg");
+    const std::string svg = tooltest::fileBytes(folder / "r.svg");
     EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 40);
     int curves = 0;
     for (size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1))
@@ -221,7 +213,7 @@ TEST(ResponseFiles, PngWhenAskedBesideTheSvg)
     tooltest::ScratchFolder folder;
     const tooltest::ToolRun run = runTool({"response", tooltest::bundle(), "-o", folder / "shelf.svg", "--png"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(slurp(folder / "shelf.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(tooltest::fileBytes(folder / "shelf.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"shelf.png", "shelf.svg"}));
 }
 
@@ -244,7 +236,7 @@ TEST(ResponseFiles, DrawsAFamilyOfSettingsAsOnePng)
     const tooltest::ToolRun run = runTool({"response", tooltest::bundle(), "--set", "Gain=-12,0,12", "--set",
                                            "Cutoff=500Hz", "--at", "0,500", "-o", folder / "family.png"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(slurp(folder / "family.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(tooltest::fileBytes(folder / "family.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"family.png"}) << "no SVG left on the way";
     const std::vector<Reading> r = readings(run.out);
     ASSERT_EQ(r.size(), 6u) << run.out;
@@ -261,7 +253,7 @@ TEST(ResponseFiles, AxisFromTwentyHertzToTwentyKilohertzOrNyquist)
         const tooltest::ToolRun run = runTool(
             {"response", tooltest::bundle(), "--set", "Gain=6,-6", "--rate", rate, "-o", folder / "r.svg", "--csv"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        std::istringstream csv(slurp(folder / "r.csv"));
+        std::istringstream csv(tooltest::fileBytes(folder / "r.csv"));
         std::string line;
         std::getline(csv, line);
         EXPECT_EQ(line, kCsvHeader);
@@ -271,7 +263,7 @@ TEST(ResponseFiles, AxisFromTwentyHertzToTwentyKilohertzOrNyquist)
         ASSERT_EQ(frequencies.size(), 800u);
         EXPECT_NEAR(frequencies.front(), 20, 1e-9);
         EXPECT_NEAR(frequencies[399], top, 1e-6);
-        const std::string svg = slurp(folder / "r.svg");
+        const std::string svg = tooltest::fileBytes(folder / "r.svg");
         for (const char* label : {">20 Hz<", ">500 Hz<", ">1 kHz<", ">10 kHz<", ">Gain 6 dB<", ">Gain -6 dB<"})
             EXPECT_NE(svg.find(label), std::string::npos) << label;
         EXPECT_EQ(svg.find("k<"), std::string::npos) << "no bare 'k' labels";
@@ -314,7 +306,7 @@ TEST(ResponseFiles, CsvAloneWhenOutputIsNamedCsv)
     const tooltest::ToolRun run = runTool({"response", tooltest::bundle(), "-o", folder / "r.csv"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(folder.names(), std::vector<std::string>{"r.csv"});
-    EXPECT_TRUE(slurp(folder / "r.csv").starts_with(std::string(kCsvHeader) + "\n"));
+    EXPECT_TRUE(tooltest::fileBytes(folder / "r.csv").starts_with(std::string(kCsvHeader) + "\n"));
     EXPECT_NE(run.out.find("wrote " + folder / "r.csv"), std::string::npos) << run.out;
 }
 

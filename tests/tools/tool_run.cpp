@@ -16,14 +16,6 @@ extern char** environ;
 namespace tooltest {
 namespace {
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 }  // namespace
 
 RunningTool::RunningTool(const std::vector<std::string>& arguments, const std::string& folder,
@@ -71,8 +63,8 @@ ToolRun RunningTool::wait()
     pid_ = -1;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    run.out = slurp(*capture_ / "stdout");
-    run.err = slurp(*capture_ / "stderr");
+    run.out = fileBytes(*capture_ / "stdout");
+    run.err = fileBytes(*capture_ / "stderr");
     return run;
 }
 
@@ -85,6 +77,14 @@ ToolRun runToolThrough(const std::vector<std::string>& launcher, const std::vect
                        const std::string& folder)
 {
     return RunningTool(arguments, folder, launcher).wait();
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 std::string bundle()

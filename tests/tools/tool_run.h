@@ -44,6 +44,9 @@ private:
     std::string startError_;
 };
 
+// The whole of a file, as bytes ("" when there is none).
+std::string fileBytes(const std::string& path);
+
 // The bundle under test.
 std::string bundle();
 

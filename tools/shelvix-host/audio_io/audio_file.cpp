@@ -34,6 +34,8 @@ int64_t framesPromisedByHeader(SNDFILE* file, const SF_INFO& info)
     sf_command(file, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
     log.resize(log.find('\0'));
     const int major = info.format & SF_FORMAT_TYPEMASK;
+    if (major == SF_FORMAT_AU && log.find("Data Size   : -1") != std::string::npos)
+        return -1;  // an AU stream's "up to the end"
     if (major == SF_FORMAT_AIFF) {
         long long frames = 0;
         const size_t at = log.find("Frames      : ");
@@ -121,7 +123,9 @@ AudioReader::AudioReader(const std::string& path)
     const bool pipe = S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
     if (!file_)
         throw ToolError(name_ + " is not an audio file libsndfile can read: " + sf_strerror(nullptr) +
-                        (pipe ? " (from a pipe libsndfile reads WAV, AIFF, AU, Ogg and raw audio, not FLAC)" : ""));
+                        (pipe ? " (from a pipe libsndfile reads WAV, AIFF, AU, Ogg and raw audio, but not FLAC nor "
+                                "compressed WAV such as GSM 6.10)"
+                              : ""));
     integerBits_ = integerBitsOf(info_.format);
     headerFrames_ = framesPromisedByHeader(file_, info_);
     // A pipe's length is what its header says, unless the header does not know.
@@ -170,13 +174,15 @@ AudioWriter::AudioWriter(PendingFile& file, int format, int channels, int sample
     , format_(format)
     , wavAsked_(isRiffWave(format))
 {
-    if (file.seekable() && wavAsked_ && mayPassRiffLimit(format, channels, expectedFrames)) {
-        format_ = SF_FORMAT_RF64 | (format & (SF_FORMAT_SUBMASK | SF_FORMAT_ENDMASK));
-        mayDowngrade_ = expectedFrames < 0;
-    }
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = channels;
+    info.format = SF_FORMAT_RF64 | (format & (SF_FORMAT_SUBMASK | SF_FORMAT_ENDMASK));
+    // Where RF64 holds the encoding (GSM 6.10, for one, it does not).
+    if (file.seekable() && wavAsked_ && mayPassRiffLimit(format, channels, expectedFrames) && sf_format_check(&info)) {
+        format_ = info.format;
+        mayDowngrade_ = expectedFrames < 0;
+    }
     info.format = format_;
     if (!sf_format_check(&info))
         throw ToolError("cannot write " + destination_ + ": libsndfile cannot write " + std::to_string(channels) +
@@ -266,6 +272,8 @@ void AudioWriter::close()
     struct stat status { };
     becameRf64_ = wavAsked_ && (format_ & SF_FORMAT_TYPEMASK) == SF_FORMAT_RF64 &&
                   (!mayDowngrade_ || (fstat(fd_, &status) == 0 && status.st_size > 0xFFFFFFFF));
+    if (mayDowngrade_ && !becameRf64_)  // libsndfile's RIFF WAVE under 4 GiB is an extensible one
+        format_ = SF_FORMAT_WAVEX | (format_ & ~SF_FORMAT_TYPEMASK);
 }
 
 void writeMonoFile(const std::string& path, int format, int sampleRate, const std::vector<float>& samples)

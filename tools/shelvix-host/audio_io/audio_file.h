@@ -96,7 +96,7 @@ public:
     void write(const float* interleaved, int64_t frames);
     void close();  // finishes the file (before PendingFile::commit)
     int64_t clippedSamples() const { return clipped_; }
-    int format() const { return format_; }           // as written: RF64 where a WAV became one
+    int format() const { return format_; }           // as written (known for sure after close)
     bool becameRf64() const { return becameRf64_; }  // a WAV asked for, an RF64 written (after close)
 
 private:

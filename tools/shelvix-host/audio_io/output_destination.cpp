@@ -9,12 +9,6 @@
 namespace shelvix_host {
 namespace {
 
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
 // The path the chain of symlinks at `name` ends at, whether or not anything
 // is there yet (a dangling link names the file to make).
 std::string followLinks(const std::string& name)
@@ -35,6 +29,12 @@ std::string followLinks(const std::string& name)
 }
 
 }  // namespace
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
 
 OutputDestination findDestination(const std::string& name, bool dashIsStandardOutput)
 {

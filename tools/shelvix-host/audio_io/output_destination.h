@@ -21,6 +21,9 @@ struct OutputDestination {
     struct stat existing { };  // of an ExistingFile
 };
 
+// The folder part of a path with its slash ("" for a name alone).
+std::string folderOf(const std::string& path);
+
 // Throws ToolError for a folder, a loop of links, or an existing file the
 // user may not write (which is refused, not replaced).
 OutputDestination findDestination(const std::string& name, bool dashIsStandardOutput);

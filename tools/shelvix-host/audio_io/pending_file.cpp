@@ -1,23 +1,19 @@
 #include "tools/shelvix-host/audio_io/pending_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "tools/shelvix-host/tool_error.h"
 
 namespace shelvix_host {
 namespace {
-
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
 
 std::string nameOf(const std::string& path)
 {
@@ -72,25 +68,41 @@ PendingFile::PendingFile(const std::string& destination, bool dashIsStandardOutp
 
 void PendingFile::openTemporary(const OutputDestination& where)
 {
-    const std::string folder = folderOf(path_);
+    if (!createTemporaryIn(folderOf(path_))) {
+        const int error = errno;
+        // A file we may write in a folder we may not: made elsewhere, and
+        // copied into the file when complete.
+        const char* elsewhere = std::getenv("TMPDIR");
+        if (where.kind != OutputDestination::Kind::ExistingFile || error != EACCES ||
+            !createTemporaryIn(elsewhere && *elsewhere ? std::string(elsewhere) + "/" : "/tmp/"))
+            fail(error);
+        copyIntoPlace_ = true;
+    }
+    if (where.kind == OutputDestination::Kind::ExistingFile && !copyIntoPlace_)
+        keepOwnerAndMode(where.existing);
+}
+
+bool PendingFile::createTemporaryIn(const std::string& folder)
+{
+#ifdef O_TMPFILE  // Linux
     if (canLinkUnnamedFiles())
         fd_ = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR, 0666);  // under the umask
+#endif
     if (fd_ >= 0) {
         temporaryPath_ = "/proc/self/fd/" + std::to_string(fd_);
-    } else {
-        std::string pattern = hiddenName(path_) + "XXXXXX";
-        fd_ = mkstemp(pattern.data());
-        if (fd_ < 0)
-            fail(errno);
-        named_ = temporaryPath_ = pattern;
-        slot_ = registerPending(named_, destination_);
-        // mkstemp makes the file private; give it the permissions a new file gets.
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd_, 0666 & ~mask);
+        return true;
     }
-    if (where.kind == OutputDestination::Kind::ExistingFile)
-        keepOwnerAndMode(where.existing);
+    std::string pattern = folder + "." + nameOf(path_) + ".partial-XXXXXX";
+    fd_ = mkstemp(pattern.data());
+    if (fd_ < 0)
+        return false;
+    named_ = temporaryPath_ = pattern;
+    slot_ = registerPending(named_, destination_);
+    // mkstemp makes the file private; give it the permissions a new file gets.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd_, 0666 & ~mask);
+    return true;
 }
 
 void PendingFile::keepOwnerAndMode(const struct stat& existing)
@@ -187,15 +199,30 @@ void PendingFile::copyIntoPlace()
     const int target = open(path_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY);
     if (target < 0)
         fail(errno);
-    off_t offset = 0;
-    for (ssize_t n; (n = sendfile(target, fd_, &offset, 1 << 30)) != 0;)
-        if (n < 0 && errno != EINTR) {
-            const int error = errno;
-            close(target);
-            fail(error);
+    std::vector<char> buffer(size_t{1} << 20);
+    int error = 0;
+    for (off_t offset = 0;;) {
+        const ssize_t n = pread(fd_, buffer.data(), buffer.size(), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
         }
-    if (close(target) != 0)
-        fail(errno);
+        for (ssize_t done = 0; done < n && !error;) {
+            const ssize_t m = ::write(target, buffer.data() + done, static_cast<size_t>(n - done));
+            if (m < 0 && errno != EINTR)
+                error = errno;
+            done += std::max<ssize_t>(m, 0);
+        }
+        if (error)
+            break;
+        offset += n;
+    }
+    if (close(target) != 0 && !error)
+        error = errno;
+    if (error)
+        fail(error);
     if (!named_.empty())
         unlink(named_.c_str());
 }

@@ -2,7 +2,9 @@
 // is written into an unnamed temporary file in its folder (O_TMPFILE; a
 // hidden ".NAME.partial-XXXXXX" where the filesystem has none) that commit()
 // links into place, with the owner and mode of the file it replaces; a kill
-// leaves nothing behind. A symlink is followed: the file it points to is
+// leaves nothing behind. Where that owner cannot be given back, or the
+// folder is closed to the user but the file is not, the new contents are
+// copied into the old file when complete. A symlink is followed: the file it points to is
 // replaced and the link stays. A device, FIFO or socket, and standard output
 // for "-" where a command takes it, is written straight into: there is no
 // file to replace, and its errors are reported as they happen.
@@ -45,6 +47,7 @@ public:
 
 private:
     void openTemporary(const OutputDestination& where);
+    bool createTemporaryIn(const std::string& folder);  // false with errno set
     void keepOwnerAndMode(const struct stat& existing);
     void linkIntoPlace();
     void copyIntoPlace();

@@ -1,6 +1,7 @@
 // `render`: an audio file through the plug-in, one instance per channel as
-// a DAW runs a mono effect on a multichannel track, streamed block by block
-// into the format OUT's name asks for.
+// a DAW runs a mono effect on a multichannel track, read once and streamed
+// in chunks, each channel on a thread of its own, into the format OUT's name
+// asks for.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -287,7 +288,7 @@ int runRender(const RenderOptions& options)
                      "%s: %lld samples%s at %d Hz (%s%s), %s; peak %s in, %s out; %.2f s\n", file.destination().c_str(),
                      static_cast<long long>(position),
                      outChannels > 1 ? (" x " + std::to_string(outChannels) + " channels").c_str() : "",
-                     input.sampleRate(), formatName(format).c_str(),
+                     input.sampleRate(), formatName(output.format()).c_str(),
                      options.dither && output.isInteger() ? ", dithered" : "", description.c_str(),
                      dbfs(peakIn).c_str(), dbfs(peakOut).c_str(), seconds);
     }

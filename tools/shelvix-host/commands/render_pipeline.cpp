@@ -18,20 +18,21 @@ struct Slot {
     int64_t position = 0;
 };
 
-// Chunk counters under one lock: chunk c sits in slot c % kSlots.
-class Progress {
+// How far each stage is, under one lock: chunk c sits in slot c % kSlots.
+class StageCounts {
 public:
-    explicit Progress(size_t workers)
-        : done_(workers, 0)
+    explicit StageCounts(size_t workers)
+        : done(workers, 0)
     {
     }
 
-    // Waits until `ready` holds or a stage failed; false when one failed.
-    template<class Ready> bool waitFor(Ready ready)
+    // Waits until chunk `c` is `ready`: true then, false when a stage
+    // failed or the stream ended before chunk c.
+    template<class Ready> bool waitFor(int64_t c, Ready ready)
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return failed_ || ready(); });
-        return !failed_;
+        changed_.wait(lock, [&] { return failed_ || total == c || ready(); });
+        return !failed_ && total != c;
     }
     template<class Change> void update(Change change)
     {
@@ -55,12 +56,12 @@ public:
             std::rethrow_exception(error_);
     }
 
-    int64_t read_ = 0;           // chunks read
-    int64_t total_ = -1;         // chunks in the stream, once the end is read
-    std::vector<int64_t> done_;  // per worker: chunks its channels have been through
-    int64_t written_ = 0;
+    int64_t read = 0;           // chunks read
+    int64_t total = -1;         // chunks in the stream, once the end is read
+    std::vector<int64_t> done;  // per worker: chunks its channels have been through
+    int64_t written = 0;
 
-    int64_t processed() const { return *std::min_element(done_.begin(), done_.end()); }
+    int64_t processed() const { return *std::min_element(done.begin(), done.end()); }
 
 private:
     std::mutex mutex_;
@@ -81,12 +82,12 @@ void runRenderStages(int inputChannels, const std::vector<int>& picked, int64_t 
     }
     const size_t workers =
         std::max<size_t>(1, std::min<size_t>(out, std::max(1u, std::thread::hardware_concurrency())));
-    Progress progress(workers);
+    StageCounts counts(workers);
     auto guarded = [&](auto body) {
         try {
             body();
         } catch (...) {
-            progress.fail(std::current_exception());
+            counts.fail(std::current_exception());
         }
     };
 
@@ -94,13 +95,13 @@ void runRenderStages(int inputChannels, const std::vector<int>& picked, int64_t 
         guarded([&] {
             int64_t position = 0;
             for (int64_t c = 0;; ++c) {
-                if (!progress.waitFor([&] { return c < progress.written_ + kSlots; }))
+                if (!counts.waitFor(c, [&] { return c < counts.written + kSlots; }))
                     return;
                 Slot& slot = slots[static_cast<size_t>(c % kSlots)];
                 slot.frames = stages.read(slot.input.data(), chunkFrames);
                 slot.position = position;
                 position += slot.frames;
-                progress.update([&] { slot.frames > 0 ? ++progress.read_ : progress.total_ = c; });
+                counts.update([&] { slot.frames > 0 ? ++counts.read : counts.total = c; });
                 if (slot.frames == 0)
                     return;
             }
@@ -111,8 +112,7 @@ void runRenderStages(int inputChannels, const std::vector<int>& picked, int64_t 
         channelThreads.emplace_back([&, w] {
             guarded([&] {
                 for (int64_t c = 0;; ++c) {
-                    if (!progress.waitFor([&] { return c < progress.read_ || progress.total_ == c; }) ||
-                        progress.total_ == c)
+                    if (!counts.waitFor(c, [&] { return c < counts.read; }))
                         return;
                     Slot& slot = slots[static_cast<size_t>(c % kSlots)];
                     for (size_t k = w; k < out; k += workers) {
@@ -122,7 +122,7 @@ void runRenderStages(int inputChannels, const std::vector<int>& picked, int64_t 
                             samples[i] = from[static_cast<size_t>(i) * in];
                         stages.process(k, samples, slot.frames, slot.position);
                     }
-                    progress.update([&] { ++progress.done_[w]; });
+                    counts.update([&] { ++counts.done[w]; });
                 }
             });
         });
@@ -130,8 +130,7 @@ void runRenderStages(int inputChannels, const std::vector<int>& picked, int64_t 
     guarded([&] {
         std::vector<float> interleaved(chunk * out);
         for (int64_t c = 0;; ++c) {
-            if (!progress.waitFor([&] { return c < progress.processed() || progress.total_ == c; }) ||
-                progress.total_ == c)
+            if (!counts.waitFor(c, [&] { return c < counts.processed(); }))
                 return;
             const Slot& slot = slots[static_cast<size_t>(c % kSlots)];
             for (size_t k = 0; k < out; ++k) {
@@ -140,14 +139,14 @@ void runRenderStages(int inputChannels, const std::vector<int>& picked, int64_t 
                     interleaved[static_cast<size_t>(i) * out + k] = samples[i];
             }
             stages.write(interleaved.data(), slot.frames);
-            progress.update([&] { ++progress.written_; });
+            counts.update([&] { ++counts.written; });
         }
     });
-    progress.update([] {});
+    counts.update([] {});
     reader.join();
     for (std::thread& t : channelThreads)
         t.join();
-    progress.rethrow();
+    counts.rethrow();
 }
 
 }  // namespace shelvix_host
