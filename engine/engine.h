@@ -55,7 +55,8 @@ inline void engineSetParameter(Engine* engine, size_t index, float value)
 
 // Filter memory beyond this can overflow on its way to the output at gains up
 // to +20 dB (x10), and memory that has overflowed stays NaN or infinite for
-// ever. Only samples beyond 1e37, far above any audio, come near it.
+// ever. Only samples far above any audio come near it: at 48 kHz one must
+// reach about 2.4e34 (a cutoff near 13 kHz) to 5.4e37 (20 Hz) to overflow.
 inline constexpr float kEngineMemoryLimit = 0x1p124f;  // FLT_MAX / 16
 
 // Clears filter memory that a non-finite or huge sample has spoilt, so that

@@ -200,6 +200,29 @@ TEST(ValueExchange, AChangeTakenWhileSetStateHoldsTheLockGivesWayToTheState)
     EXPECT_EQ(t.a.values(), (Values{300.0f, -6.0f}));
 }
 
+// With the sets agreed, a pass with queues tries the lock only after the
+// host's count call. A setState that lands just there, before the late try,
+// must win over the change the pass takes: the change waits in the audio
+// thread's set, and the state reaches the engine at the next locked pass.
+TEST(ValueExchange, AStateLoadedJustBeforeTheLateLockAttemptWins)
+{
+    Twin t;
+    host::ParameterChanges hooked({{gain, 0, 0.9}});
+    hooked.hook = onCount([&](int call) {
+        if (call != 0)
+            return;
+        ASSERT_EQ(lockByte(t.a), 0) << "the pass tried the lock before the count";
+        ASSERT_EQ(t.a.loadState(stateBytes(300.0f, -6.0f)), kResultOk);
+    });
+    const std::vector<float> in = noise(32), in2 = noise(32, 2);
+    EXPECT_EQ(t.a.run(in, &hooked), t.b.run(in)) << "the change reached the engine past the pending state";
+    EXPECT_EQ(audioValues(t.a), (Values{300.0f, -6.0f}));
+    EXPECT_EQ(flags(t.a), (Flags{1, 0}));
+    ASSERT_EQ(t.b.loadState(stateBytes(300.0f, -6.0f)), kResultOk);
+    EXPECT_EQ(t.a.run(in2), t.b.run(in2));
+    EXPECT_EQ(t.a.values(), (Values{300.0f, -6.0f}));
+}
+
 TEST(ValueExchange, AStateIsAdoptedEvenWhenGetStateCameBetween)
 {
     Twin t;
