@@ -1,4 +1,4 @@
-# The plug-in module, placed in the standard bundle:
+# The VST 3 plug-in module, placed in the standard bundle:
 #   shelvix.vst3/Contents/<arch>-linux/shelvix.so       (Linux)
 #   shelvix.vst3/Contents/x86_64-win/shelvix.vst3      (Windows, the DLL named as the bundle)
 #   shelvix.vst3/Contents/MacOS/shelvix                 (macOS)
