@@ -16,11 +16,16 @@ AudioData readAudio(const std::string& path)
     data.sampleRate = info.samplerate;
     data.channels = info.channels;
     data.format = info.format;
-    data.samples.resize(static_cast<size_t>(info.frames * info.channels));
-    sf_readf_float(file, data.samples.data(), info.frames);
+    // In blocks to the end: a stream (FLAC from a pipe) may not say its length.
+    const size_t block = 4096 * static_cast<size_t>(info.channels);
+    std::vector<float> floats(block);
+    for (sf_count_t got; (got = sf_readf_float(file, floats.data(), 4096)) > 0;)
+        data.samples.insert(data.samples.end(), floats.begin(), floats.begin() + got * info.channels);
     sf_seek(file, 0, SEEK_SET);
-    data.integers.resize(data.samples.size());
-    sf_readf_int(file, data.integers.data(), info.frames);
+    std::vector<int32_t> integers(block);
+    for (sf_count_t got; (got = sf_readf_int(file, integers.data(), 4096)) > 0;)
+        data.integers.insert(data.integers.end(), integers.begin(), integers.begin() + got * info.channels);
+    data.integers.resize(data.samples.size());  // zeros where a second reading fails
     sf_close(file);
     return data;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <sndfile.h>
 
 #include "metadata/parameters.h"
@@ -115,6 +116,39 @@ TEST_F(Automation, TheFirstPointHoldsFromTheStartWithoutAGlide)
     const std::vector<float> out = render({"--automate", "Gain=2000:9,4000:9"});
     tooltest::ReferenceShelf shelf(rate, 1000, gain(9));
     EXPECT_EQ(firstDifference(out, shelf.process(input)), -1);
+}
+
+TEST_F(Automation, TenThousandPointsFromAFileLandOnTheirSamples)
+{
+    // A jump every 2 samples (a ramp steps only every --ramp-step samples):
+    // half of them on one line, the rest one point a line, merged into one lane.
+    const double levels[] = {-6, 0, 6, 12};
+    std::ofstream file(folder / "points.txt");
+    file << "# Gain, a jump every 2 samples\nGain=";
+    for (int i = 0; i < 5000; ++i)
+        file << (i ? "," : "") << 2 * i << ":" << levels[i % 4];
+    file << "\n\n";
+    for (int i = 5000; i < 10000; ++i)
+        file << "Gain=" << 2 * i << ":" << levels[i % 4] << "dB\n";
+    file.close();
+    const std::vector<float> out = render({"--automate-file", folder / "points.txt"});
+
+    std::vector<Change> changes;
+    for (size_t i = 1; i < 10000; ++i)
+        changes.push_back({2 * i, kEngineParamGain, gain(levels[i % 4])});
+    tooltest::ReferenceShelf shelf(rate, 1000, gain(levels[0]));
+    EXPECT_EQ(firstDifference(out, referenceWithChanges(shelf, input, changes)), -1);
+}
+
+TEST_F(Automation, RepeatedListsOfOneParameterMergeInTimeOrder)
+{
+    const std::vector<float> merged = render({"--automate", "Gain=0:3,3000:3,3000:-6", "--automate",
+                                              "Gain=1000:3,1000:9,2000:9,2000:3", "--automate", "Cutoff=0:300"});
+    tooltest::ReferenceShelf shelf(rate, cutoff(300), gain(3));
+    const std::vector<float> expected = referenceWithChanges(
+        shelf, input,
+        {{1000, kEngineParamGain, gain(9)}, {2000, kEngineParamGain, gain(3)}, {3000, kEngineParamGain, gain(-6)}});
+    EXPECT_EQ(firstDifference(merged, expected), -1);
 }
 
 }  // namespace

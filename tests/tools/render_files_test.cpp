@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <limits>
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -63,7 +64,8 @@ TEST_P(RenderFormat, FollowsTheNameAndKeepsTheTextFields)
     EXPECT_EQ(info.channels, 2);
     EXPECT_EQ(info.frames, 4800);
     const int major = c.expected & SF_FORMAT_TYPEMASK;
-    if (major != SF_FORMAT_CAF && major != SF_FORMAT_AIFF) {  // containers with these fields in libsndfile
+    if (major == SF_FORMAT_WAV || major == SF_FORMAT_RF64 || major == SF_FORMAT_FLAC ||
+        major == SF_FORMAT_OGG) {  // containers with these fields in libsndfile
         const char* title = sf_get_string(file, SF_STR_TITLE);
         const char* artist = sf_get_string(file, SF_STR_ARTIST);
         EXPECT_STREQ(title ? title : "", "Take 3");
@@ -83,7 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"Caf", "out.caf", {}, kFloatWav, SF_FORMAT_CAF | SF_FORMAT_FLOAT},
         FormatCase{"Ogg", "out.ogg", {}, kFloatWav, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
         FormatCase{"NoExtensionKeepsTheInputs", "out", {}, kPcm16Wav, kPcm16Wav},
-        FormatCase{"ForcedFormat", "out.wav", {"--format", "flac"}, kFloatWav, SF_FORMAT_FLAC | SF_FORMAT_PCM_24}),
+        FormatCase{"ForcedFormat", "out.wav", {"--format", "flac"}, kFloatWav, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        FormatCase{"Rf64", "out.rf64", {}, kPcm16Wav, SF_FORMAT_RF64 | SF_FORMAT_PCM_16},
+        FormatCase{"ForcedRf64", "out.wav", {"--format", "rf64"}, kFloatWav, SF_FORMAT_RF64 | SF_FORMAT_FLOAT},
+        FormatCase{"W64", "out.w64", {}, kFloatWav, SF_FORMAT_W64 | SF_FORMAT_FLOAT},
+        FormatCase{"Au", "out.au", {}, kFloatWav, SF_FORMAT_AU | SF_FORMAT_FLOAT},
+        FormatCase{"Snd", "out.snd", {}, kPcm16Wav, SF_FORMAT_AU | SF_FORMAT_PCM_16}),
     [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 TEST(RenderFiles, GetTheUsualPermissionsUnderTheUmask)
@@ -91,7 +98,8 @@ TEST(RenderFiles, GetTheUsualPermissionsUnderTheUmask)
     tooltest::ScratchFolder folder;
     tooltest::writeAudio(folder / "in.wav", kFloatWav, 48000, 1, tooltest::noise(480, 0.5f, 1));
     for (const mode_t mask : {mode_t{022}, mode_t{027}}) {
-        const mode_t previous = umask(mask);  // the tool inherits it
+        std::filesystem::remove(folder / "out.wav");  // a new file each time: a replaced one keeps its mode
+        const mode_t previous = umask(mask);          // the tool inherits it
         const tooltest::ToolRun run = runTool({"render", tooltest::bundle(), folder / "in.wav", folder / "out.wav"});
         umask(previous);
         ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -151,25 +159,45 @@ TEST(RenderFiles, WarnsOfACutShortFileWithBothCounts)
     EXPECT_EQ(readAudio(folder / "out.wav").samples.size(), 6000u);
 }
 
-TEST(RenderFiles, InterruptedSaysOutWasNotWrittenAndLeavesNothing)
+// Whether process `pid` has a file open in `folder` other than its input:
+// the output in progress, named or not (an unnamed one shows as "#123 (deleted)").
+bool writesInto(int pid, const std::filesystem::path& folder)
 {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.parent_path() == folder && target.filename() != "in.wav")
+            return true;
+    }
+    return false;
+}
+
+class RenderStopped : public testing::TestWithParam<int> { };
+
+TEST_P(RenderStopped, LeavesNothingAndSaysOutWasNotWrittenWhenItCan)
+{
+    const int signal = GetParam();
     tooltest::ScratchFolder folder;
     // Long enough at one sample per block to be caught while rendering.
     tooltest::writeAudio(folder / "in.wav", kFloatWav, 48000, 1, std::vector<float>(48000 * 60, 0.25f));
     tooltest::RunningTool tool({"render", tooltest::bundle(), folder / "in.wav", folder / "out.wav", "--block", "1"});
     bool rendering = false;
-    for (int i = 0; i < 20000 && !rendering; ++i) {  // until the temporary file appears, at most 20 s
-        for (const std::string& name : folder.names())
-            rendering = rendering || name.starts_with(".out.wav.partial-");
+    for (int i = 0; i < 20000 && !rendering; ++i) {  // until the output is open, at most 20 s
+        rendering = writesInto(tool.pid(), folder.path());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(rendering);
-    kill(tool.pid(), SIGINT);
+    kill(tool.pid(), signal);
     const tooltest::ToolRun run = tool.wait();
-    EXPECT_EQ(run.signal, SIGINT) << "ends as an interrupted program does (exit status 130 in a shell)";
-    EXPECT_NE(run.err.find("shelvix-host: interrupted: " + folder / "out.wav" + " was not written"), std::string::npos)
-        << run.err;
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"in.wav"});
+    EXPECT_EQ(run.signal, signal) << "ends as the signal ends a program (exit status 128 + signal in a shell)";
+    if (signal != SIGKILL)
+        EXPECT_NE(run.err.find("shelvix-host: interrupted: " + folder / "out.wav" + " was not written"),
+                  std::string::npos)
+            << run.err;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"in.wav"}) << "no hidden temporary file either";
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, RenderStopped, testing::Values(SIGINT, SIGTERM, SIGKILL),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(strsignal(info.param)); });
 
 }  // namespace

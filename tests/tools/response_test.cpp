@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -41,6 +42,15 @@ std::string slurp(const std::string& path)
     text << file.rdbuf();
     return text.str();
 }
+
+// A CSV row without its first field, the setting (quoted when it holds a comma).
+std::string afterSetting(const std::string& line)
+{
+    const size_t end = line.starts_with('"') ? line.find('"', 1) + 1 : line.find(',');
+    return line.substr(end + 1);
+}
+
+const char* const kCsvHeader = "setting,frequency_hz,measured_db,measured_degrees,analog_db,analog_degrees";
 
 std::complex<double> shelf(double f, double cutoff, double gainDb)
 {
@@ -111,11 +121,13 @@ TEST_P(Response, MatchesTheShelfAtDcCutoffAndHighFrequency)
     std::istringstream csv(slurp(folder / "r.csv"));
     std::string line;
     std::getline(csv, line);
-    EXPECT_EQ(line, "frequency_hz,measured_db,measured_degrees,analog_db,analog_degrees");
+    EXPECT_EQ(line, kCsvHeader) << "the same columns for one curve as for several";
     int rows = 0;
     while (std::getline(csv, line)) {
+        EXPECT_TRUE(line.starts_with("\"Cutoff ")) << line;
         double f, mDb, mDeg, aDb, aDeg;
-        ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf,%lf", &f, &mDb, &mDeg, &aDb, &aDeg), 5) << line;
+        ASSERT_EQ(std::sscanf(afterSetting(line).c_str(), "%lf,%lf,%lf,%lf,%lf", &f, &mDb, &mDeg, &aDb, &aDeg), 5)
+            << line;
         ++rows;
         if (f > 0.49 * c.rate)
             continue;
@@ -191,8 +203,12 @@ TEST(ResponseCsv, AtTwentyHertzMatchesTheWholeImpulseResponse)
         const std::vector<float> response = wholeImpulseResponse(20.0f, gainDb, 48000.0f);
         int rows = 0;
         while (std::getline(csv, line)) {
+            // The first column names the setting, in quotes.
+            const size_t numbers = line.rfind("\",") + 2;
+            ASSERT_LT(numbers, line.size()) << line;
             double f, mDb, mDeg, aDb, aDeg;
-            ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf,%lf", &f, &mDb, &mDeg, &aDb, &aDeg), 5) << line;
+            ASSERT_EQ(std::sscanf(line.c_str() + numbers, "%lf,%lf,%lf,%lf,%lf", &f, &mDb, &mDeg, &aDb, &aDeg), 5)
+                << line;
             ++rows;
             ASSERT_NEAR(mDb, db(transformAt(response, f, 48000)), 1e-7 + printed) << f << " Hz";
         }
@@ -248,10 +264,10 @@ TEST(ResponseFiles, AxisFromTwentyHertzToTwentyKilohertzOrNyquist)
         std::istringstream csv(slurp(folder / "r.csv"));
         std::string line;
         std::getline(csv, line);
-        EXPECT_EQ(line, "setting,frequency_hz,measured_db,measured_degrees,analog_db,analog_degrees");
+        EXPECT_EQ(line, kCsvHeader);
         std::vector<double> frequencies;
         while (std::getline(csv, line))
-            frequencies.push_back(std::stod(line.substr(line.find(',') + 1)));
+            frequencies.push_back(std::stod(afterSetting(line)));
         ASSERT_EQ(frequencies.size(), 800u);
         EXPECT_NEAR(frequencies.front(), 20, 1e-9);
         EXPECT_NEAR(frequencies[399], top, 1e-6);
@@ -260,6 +276,60 @@ TEST(ResponseFiles, AxisFromTwentyHertzToTwentyKilohertzOrNyquist)
             EXPECT_NE(svg.find(label), std::string::npos) << label;
         EXPECT_EQ(svg.find("k<"), std::string::npos) << "no bare 'k' labels";
     }
+}
+
+std::vector<double> frequenciesOf(const std::vector<Reading>& readings)
+{
+    std::vector<double> list;
+    for (const Reading& r : readings)
+        list.push_back(r.frequency);
+    return list;
+}
+
+TEST(ResponseFrequencies, TheDefaultsStopBelowTheNyquistFrequency)
+{
+    for (const auto& [rate, expected] : {std::pair{"8000", std::vector<double>{50, 1000}},
+                                         {"20000", std::vector<double>{50, 1000}},
+                                         {"22050", std::vector<double>{50, 1000, 10000}}}) {
+        tooltest::ScratchFolder folder;
+        const tooltest::ToolRun run = runTool({"response", tooltest::bundle(), "--rate", rate, "-o", folder / "r.svg"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(frequenciesOf(readings(run.out)), expected) << rate << " Hz:\n" << run.out;
+    }
+}
+
+TEST(ResponseFrequencies, TakeUnitsAsSetDoesAndAnyNumberOfThem)
+{
+    tooltest::ScratchFolder folder;
+    const tooltest::ToolRun run = runTool({"response", tooltest::bundle(), "--at",
+                                           "1k,2.5kHz,500Hz,0,20,30,40,60,70,80,90,100 Hz", "-o", folder / "r.svg"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(frequenciesOf(readings(run.out)),
+              (std::vector<double>{1000, 2500, 500, 0, 20, 30, 40, 60, 70, 80, 90, 100}));
+}
+
+TEST(ResponseFiles, CsvAloneWhenOutputIsNamedCsv)
+{
+    tooltest::ScratchFolder folder;
+    const tooltest::ToolRun run = runTool({"response", tooltest::bundle(), "-o", folder / "r.csv"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"r.csv"});
+    EXPECT_TRUE(slurp(folder / "r.csv").starts_with(std::string(kCsvHeader) + "\n"));
+    EXPECT_NE(run.out.find("wrote " + folder / "r.csv"), std::string::npos) << run.out;
+}
+
+TEST(ResponseFiles, WithoutAPngConverterTheMessageNamesIt)
+{
+    tooltest::ScratchFolder folder;
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (folder / "nothing-here").c_str(), 1);
+    const tooltest::ToolRun run = runTool({"response", tooltest::bundle(), "-o", folder / "r.png"});
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("rsvg-convert"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("librsvg2-bin"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("--png"), std::string::npos) << "-o r.png asked for no option: " << run.err;
+    EXPECT_TRUE(folder.names().empty());
 }
 
 }  // namespace

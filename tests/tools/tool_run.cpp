@@ -26,7 +26,8 @@ std::string slurp(const std::string& path)
 
 }  // namespace
 
-RunningTool::RunningTool(const std::vector<std::string>& arguments, const std::string& folder)
+RunningTool::RunningTool(const std::vector<std::string>& arguments, const std::string& folder,
+                         const std::vector<std::string>& launcher)
     : capture_(std::make_unique<ScratchFolder>())
 {
     const std::string outPath = *capture_ / "stdout", errPath = *capture_ / "stderr";
@@ -37,15 +38,16 @@ RunningTool::RunningTool(const std::vector<std::string>& arguments, const std::s
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!folder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::vector<std::string> argv = {SHELVIX_HOST_TOOL};
+    std::vector<std::string> argv = launcher;
+    argv.push_back(SHELVIX_HOST_TOOL);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> pointers;
     for (std::string& a : argv)
         pointers.push_back(a.data());
     pointers.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawn(&child, SHELVIX_HOST_TOOL, &actions, nullptr, pointers.data(), environ) != 0)
-        startError_ = "cannot start " SHELVIX_HOST_TOOL;
+    if (posix_spawnp(&child, argv.front().c_str(), &actions, nullptr, pointers.data(), environ) != 0)
+        startError_ = "cannot start " + argv.front();
     else
         pid_ = child;
     posix_spawn_file_actions_destroy(&actions);
@@ -77,6 +79,12 @@ ToolRun RunningTool::wait()
 ToolRun runTool(const std::vector<std::string>& arguments, const std::string& folder)
 {
     return RunningTool(arguments, folder).wait();
+}
+
+ToolRun runToolThrough(const std::vector<std::string>& launcher, const std::vector<std::string>& arguments,
+                       const std::string& folder)
+{
+    return RunningTool(arguments, folder, launcher).wait();
 }
 
 std::string bundle()

@@ -19,12 +19,18 @@ struct ToolRun {
 // shelvix-host with these arguments (no shell involved), in `folder` if given.
 ToolRun runTool(const std::vector<std::string>& arguments, const std::string& folder = "");
 
+// The same started through `launcher` (a program and its arguments, e.g.
+// setpriv dropping root), which runs shelvix-host with these arguments.
+ToolRun runToolThrough(const std::vector<std::string>& launcher, const std::vector<std::string>& arguments,
+                       const std::string& folder = "");
+
 class ScratchFolder;
 
 // shelvix-host started and left running until wait().
 class RunningTool {
 public:
-    RunningTool(const std::vector<std::string>& arguments, const std::string& folder = "");
+    RunningTool(const std::vector<std::string>& arguments, const std::string& folder = "",
+                const std::vector<std::string>& launcher = {});
     ~RunningTool();
     RunningTool(const RunningTool&) = delete;
     RunningTool& operator=(const RunningTool&) = delete;

@@ -1,40 +1,65 @@
-// An output file that appears only when it is complete: written beside its
-// destination under a hidden temporary name and renamed over it by commit().
-// Without a commit (an error, an exception, Ctrl-C) the temporary file is
-// removed, and whatever was at the destination stays as it was.
+// An output that appears only when it is complete. A file, new or replaced,
+// is written into an unnamed temporary file in its folder (O_TMPFILE; a
+// hidden ".NAME.partial-XXXXXX" where the filesystem has none) that commit()
+// links into place, with the owner and mode of the file it replaces; a kill
+// leaves nothing behind. A symlink is followed: the file it points to is
+// replaced and the link stays. A device, FIFO or socket, and standard output
+// for "-" where a command takes it, is written straight into: there is no
+// file to replace, and its errors are reported as they happen.
+// Without a commit (an error, an exception, Ctrl-C) the temporary file goes,
+// and whatever was at the destination stays as it was.
 #pragma once
 
 #include <string>
 
-namespace shelvix_host {
+#include "tools/shelvix-host/audio_io/interrupt_cleanup.h"
+#include "tools/shelvix-host/audio_io/output_destination.h"
 
-// Makes SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the pending files and say
-// which outputs were not written (or that nothing was), then end the program
-// as the signal would. Signals the program was started ignoring stay ignored.
-void installInterruptHandlers();
+namespace shelvix_host {
 
 class PendingFile {
 public:
-    // Creates the temporary file; throws ToolError when the destination cannot be written.
-    explicit PendingFile(const std::string& destination);
+    // Opens the temporary file, or the destination itself when it is written
+    // straight into (a FIFO waits for its reader here); throws ToolError when
+    // the destination cannot or may not be written.
+    explicit PendingFile(const std::string& destination, bool dashIsStandardOutput = false);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
-    const std::string& destination() const { return destination_; }
-    const std::string& temporaryPath() const { return temporary_; }
+    const std::string& destination() const { return destination_; }  // as the user named it
+    bool isStandardOutput() const { return kind_ == OutputDestination::Kind::StandardOutput; }
+    // Written into what standard output is (also as /dev/stdout): reports go elsewhere.
+    bool sharesStandardOutput() const { return sharesStandardOutput_; }
+    // Written straight into: what is written cannot be taken back.
+    bool isDirect() const { return kind_ == OutputDestination::Kind::Direct || isStandardOutput(); }
+    bool seekable() const { return seekable_; }
     int fd() const { return fd_; }  // open for writing until commit
+    // A name through which another program reads or writes the file being made.
+    const std::string& temporaryPath() const { return temporaryPath_; }
 
     // Appends bytes (for text outputs); throws ToolError.
     void write(const std::string& bytes);
-    // Closes the file and renames it to the destination; throws ToolError.
+    // Puts the file in place and closes it; throws ToolError.
     void commit();
 
 private:
+    void openTemporary(const OutputDestination& where);
+    void keepOwnerAndMode(const struct stat& existing);
+    void linkIntoPlace();
+    void copyIntoPlace();
+    [[noreturn]] void fail(int error) const;
+
     std::string destination_;
-    std::string temporary_;
+    std::string path_;           // the file to make or replace, through the links
+    std::string named_;          // the hidden temporary file, when it has a name
+    std::string temporaryPath_;  // named_, or the unnamed one's /proc/self/fd entry
+    OutputDestination::Kind kind_ = OutputDestination::Kind::NewFile;
     int fd_ = -1;
     int slot_ = -1;  // in the table the signal handler cleans up
+    bool seekable_ = true;
+    bool copyIntoPlace_ = false;  // the owner can only be kept by writing into the file
+    bool sharesStandardOutput_ = false;
     bool committed_ = false;
 };
 

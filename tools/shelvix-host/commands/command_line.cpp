@@ -73,19 +73,33 @@ CLI::App* addRender(CLI::App& app, RenderOptions& o)
         "render", "Filter an audio file through the plug-in: one instance per channel, as a DAW runs "
                   "a mono effect on a multichannel track");
     addBundle(command, o.bundle);
-    command->add_option("IN", o.input, "Audio file to read (anything libsndfile reads)")->required();
+    command
+        ->add_option("IN", o.input,
+                     "Audio file to read (anything libsndfile reads), read once front to back: a FIFO or - for "
+                     "standard input does too")
+        ->required();
     command
         ->add_option("OUT", o.output,
-                     "Audio file to write, never IN itself; its extension picks the format (.wav, .flac, .aiff or "
-                     ".aif, .caf, .ogg), keeping the input's sample format where it can; no extension: the "
-                     "input's format")
+                     "Audio file to write, never IN itself; its extension picks the container (.wav, .rf64, .w64, "
+                     ".flac, .aiff or .aif, .caf, .ogg, .au, .mp3 or another libsndfile writes), keeping the input's "
+                     "sample format where it can; no extension: the input's format. A WAV past 4 GiB becomes RF64. "
+                     "- is standard output (WAV unless --format says otherwise); a device or FIFO is written into, "
+                     "a symlink's target replaced")
         ->required();
     addSettings(command, o.settings, kSetHelp);
     command
         ->add_option("--automate", o.automations,
                      "Automation points of a parameter (repeatable): NAME=TIME:VALUE,... with TIME as 2s, 1500ms or "
-                     "a sample index; straight lines between points, a jump where two share a time")
+                     "a sample index; straight lines between points, a jump where two share a time; repeated for one "
+                     "parameter, the lists merge")
         ->type_name("NAME=POINTS")
+        ->allow_extra_args(false);
+    command
+        ->add_option("--automate-file", o.automationFiles,
+                     "Automation points from a file (repeatable): --automate arguments, one per line "
+                     "(NAME=TIME:VALUE,...), blank lines and lines starting with # skipped; the lists given for one "
+                     "parameter, here or by --automate, merge in time order")
+        ->type_name("FILE")
         ->allow_extra_args(false);
     command->add_option("--block", o.block, "Largest block per process call")
         ->check(within(1, 1 << 20, "samples", true))
@@ -95,7 +109,12 @@ CLI::App* addRender(CLI::App& app, RenderOptions& o)
         ->capture_default_str();
     command->add_option("--channel", o.channel, "Filter only this channel (from 1) and write it as a mono file")
         ->check(within(1, 65535, "", true));
-    command->add_option("--format", o.format, "Write this format whatever OUT is called: wav, flac, aiff, caf or ogg");
+    command->add_option("--format", o.format,
+                        "Write this container whatever OUT is called: wav, rf64, w64, flac, aiff, caf, ogg, au, mp3 or "
+                        "another extension libsndfile writes");
+    command->add_option("--sample-format", o.sampleFormat,
+                        "pcm16, pcm24, pcm32, float or double, if OUT's container holds it (default: the input's, or "
+                        "the nearest the container holds)");
     command->add_flag("--zero-non-finite", o.zeroNonFinite,
                       "Render NaN and infinite input samples as 0 and say how many (without it such input is refused)");
     command->add_flag("--dither", o.dither,
@@ -115,14 +134,18 @@ CLI::App* addResponse(CLI::App& app, ResponseOptions& o)
     command->add_option("--rate", o.rate, "Sample rate (Hz)")
         ->check(within(1000, 1536000, "Hz"))
         ->capture_default_str();
-    command->add_option("-o,--output", o.output, "The picture to write: .svg, or .png (with rsvg-convert)")
+    command
+        ->add_option("-o,--output", o.output,
+                     "The file to write: a picture (.svg, or .png with rsvg-convert) or the curves as CSV (.csv)")
         ->capture_default_str();
     command->add_flag("--csv", o.csv, "Also write the curves as CSV beside it (.csv)");
     command->add_flag("--png", o.png, "Also write a PNG beside the SVG (.png, with rsvg-convert)");
-    command->add_option("--at", o.at, "Frequencies (Hz) whose gain and phase to print")
+    command
+        ->add_option("--at", o.at,
+                     "Frequencies whose gain and phase to print, in Hz or with a unit as --set takes (1k, 2.5kHz); "
+                     "default 50,1000,10000, those below the Nyquist frequency")
         ->delimiter(',')
-        ->allow_extra_args(false)
-        ->capture_default_str();
+        ->allow_extra_args(false);
     command->add_option("--points", o.points, "Frequencies on the curves")
         ->check(within(2, 100000, "", true))
         ->capture_default_str();
@@ -150,9 +173,26 @@ CLI::App* addGenerate(CLI::App& app, GenerateOptions& o)
         ->capture_default_str();
     command->add_option("--seconds", o.seconds, "Length")->check(within(0, 3600, "s"))->capture_default_str();
     command->add_option("--level", o.level, "Peak level (dBFS)")->check(within(-120, 0, "dBFS"))->capture_default_str();
-    command->add_option("--sample-format", o.sampleFormat, "float, pcm16 or pcm24 (default by file type)");
+    command->add_option("--sample-format", o.sampleFormat,
+                        "pcm16, pcm24, pcm32, float or double (default: float, 24-bit for FLAC)");
     command->add_option("--seed", o.seed, "Noise seed")->capture_default_str();
     return command;
+}
+
+// A file name that starts with '-' (-take.wav) reads as an unknown option,
+// and CLI11 then misses a positional argument; say how to name such a file.
+void refuseFileNamesLikeOptions(const CLI::App& command, int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--")
+            return;
+        if (word.size() < 2 || word[0] != '-' || parseNumber(word))
+            continue;
+        if (!command.get_option_no_throw(word.substr(0, word.find('='))) && word != "-h" && word != "--help")
+            throw UsageError(word + " is no option of " + command.get_name() + ": a file of that name is ./" + word +
+                             ", or put -- before the file names");
+    }
 }
 
 }  // namespace
@@ -197,8 +237,10 @@ std::optional<Command> parseCommandLine(int argc, char** argv)
         return std::nullopt;
     } catch (const CLI::ParseError& e) {
         std::string where;
-        for (const CLI::App* command : app.get_subcommands())
+        for (const CLI::App* command : app.get_subcommands()) {
             where = " " + command->get_name();
+            refuseFileNamesLikeOptions(*command, argc, argv);
+        }
         throw UsageError(std::string(e.what()) + " (see shelvix-host" + where + " --help)");
     }
     for (const auto& [command, result] : commands)

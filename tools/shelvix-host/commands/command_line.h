@@ -16,12 +16,14 @@ struct InfoOptions {
 
 struct RenderOptions {
     std::string bundle, input, output;
-    std::vector<std::string> settings;     // NAME=VALUE
-    std::vector<std::string> automations;  // NAME=TIME:VALUE,...
+    std::vector<std::string> settings;         // NAME=VALUE
+    std::vector<std::string> automations;      // NAME=TIME:VALUE,...
+    std::vector<std::string> automationFiles;  // files of such lists, one a line
     int32_t block = 512;
     int64_t rampStep = 32;
-    int channel = 0;     // 1-based; 0: not given, every channel
-    std::string format;  // empty: from OUT's extension
+    int channel = 0;           // 1-based; 0: not given, every channel
+    std::string format;        // empty: from OUT's extension
+    std::string sampleFormat;  // pcm16, pcm24, pcm32, float, double; empty: the nearest to the input's
     bool zeroNonFinite = false;
     bool dither = false;
     bool quiet = false;
@@ -31,10 +33,10 @@ struct ResponseOptions {
     std::string bundle;
     std::vector<std::string> settings;  // one of them may list several values
     double rate = 48000;
-    std::string output = "response.svg";  // .svg or .png
+    std::string output = "response.svg";  // .svg, .png or .csv
     bool csv = false;
     bool png = false;
-    std::vector<double> at = {50, 1000, 10000};
+    std::vector<std::string> at;  // frequencies, with or without a unit; empty: the defaults below Nyquist
     int points = 400;
 };
 

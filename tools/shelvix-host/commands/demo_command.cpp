@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "tools/shelvix-host/commands/commands.h"
+#include "tools/shelvix-host/plugin/loaded_bundle.h"
 #include "tools/shelvix-host/values/parameters.h"
 #include "tools/shelvix-host/response/png_export.h"
 #include "tools/shelvix-host/tool_error.h"
@@ -49,6 +50,11 @@ int runDemo(const DemoOptions& options)
 {
     const std::string& folder = options.folder;
     const std::vector<std::string> settings = demoSettings(options.settings);
+    {  // the bundle and the settings checked before anything is written
+        const LoadedBundle bundle(options.bundle);
+        const std::unique_ptr<host::PluginInstance> instance = bundle.createInstance();
+        ParameterSet(instance->controller).parseAssignments(settings, "--set");
+    }
     makeFolder(folder);
 
     GenerateOptions generate;

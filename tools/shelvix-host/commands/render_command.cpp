@@ -1,19 +1,27 @@
 // `render`: an audio file through the plug-in, one instance per channel as
 // a DAW runs a mono effect on a multichannel track, streamed block by block
 // into the format OUT's name asks for.
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <sys/stat.h>
 
 #include "tools/shelvix-host/audio_io/audio_file.h"
+#include "tools/shelvix-host/audio_io/containers.h"
+#include "tools/shelvix-host/audio_io/output_encoding.h"
+#include "tools/shelvix-host/commands/channel_scan.h"
 #include "tools/shelvix-host/commands/commands.h"
-#include "tools/shelvix-host/plugin/loaded_bundle.h"
-#include "tools/shelvix-host/values/number_text.h"
 #include "tools/shelvix-host/commands/progress_bar.h"
+#include "tools/shelvix-host/commands/render_notes.h"
+#include "tools/shelvix-host/commands/render_pipeline.h"
+#include "tools/shelvix-host/plugin/loaded_bundle.h"
 #include "tools/shelvix-host/plugin/renderer.h"
-#include "tools/shelvix-host/values/text_list.h"
 #include "tools/shelvix-host/tool_error.h"
+#include "tools/shelvix-host/values/automation_file.h"
+#include "tools/shelvix-host/values/number_text.h"
+#include "tools/shelvix-host/values/text_list.h"
 
 namespace shelvix_host {
 namespace {
@@ -29,7 +37,7 @@ std::vector<int> pickChannels(const RenderOptions& options, const AudioReader& i
         return all;
     }
     if (options.channel > channels)
-        throw UsageError("--channel " + std::to_string(options.channel) + ": " + options.input + " has " +
+        throw UsageError("--channel " + std::to_string(options.channel) + ": " + input.name() + " has " +
                          std::to_string(channels) + (channels == 1 ? " channel" : " channels"));
     return {options.channel - 1};
 }
@@ -40,52 +48,81 @@ void refuseToOverwriteTheInput(const RenderOptions& options)
 {
     struct stat in {
     }, out{};
-    if (stat(options.input.c_str(), &in) == 0 && stat(options.output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
-        in.st_ino == out.st_ino)
+    if (options.input != "-" && options.output != "-" && stat(options.input.c_str(), &in) == 0 &&
+        stat(options.output.c_str(), &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
         throw UsageError("OUT " + options.output + " is the input file " + options.input +
                          ": write the result to a new file");
 }
 
-int outputFormat(const RenderOptions& options, const AudioReader& input, int channels)
+// The format to write: OUT's container (by --format, its extension, or the
+// input's when it has none) with the input's encoding where it holds it.
+OutputEncoding outputEncoding(const RenderOptions& options, const AudioReader& input, int channels, bool channelMap)
 {
-    const std::string word = options.format.empty() ? lowerExtension(options.output) : options.format;
-    if (word.empty())
-        return input.format();  // no extension: the input's own format
-    const int container = containerForName(word);
-    if (!container)
-        throw UsageError((options.format.empty() ? "OUT " + options.output + ": cannot write ." + word + " files"
-                                                 : "--format " + options.format + ": unknown format") +
-                         "; use wav, flac, aiff, caf or ogg" + (options.format.empty() ? " (or --format)" : ""));
+    // Standard output takes WAV unless --format names another container.
+    const std::string word = !options.format.empty() ? options.format
+                             : options.output == "-" ? "wav"
+                                                     : lowerExtension(options.output);
+    int container = input.format() & SF_FORMAT_TYPEMASK;  // no extension: the input's own
+    if (!word.empty()) {
+        container = containerForName(word);
+        if (!container)
+            throw UsageError((options.format.empty() ? "OUT " + options.output + ": cannot write ." + word + " files"
+                                                     : "--format " + options.format + ": unknown format") +
+                             "; use " + knownContainersText() + (options.format.empty() ? " (or --format)" : ""));
+    }
+    // Plain WAV writes no channel mask: a map to keep takes WAVEX.
+    if (container == SF_FORMAT_WAV && channelMap)
+        container = SF_FORMAT_WAVEX;
     const std::string what = options.format.empty() ? "OUT " + options.output : "--format " + options.format;
-    if ((input.format() & SF_FORMAT_TYPEMASK) == container && channels == input.channels())
-        return input.format();
-    return formatForContainer(container, input.format(), channels, input.sampleRate(), what);
+    const bool sameContainer = (input.format() & SF_FORMAT_TYPEMASK) == container;
+    if (sameContainer && channels == input.channels() && options.sampleFormat.empty())
+        return {input.format(), ""};  // endianness and all
+    return chooseEncoding(container, input.format(), channels, input.sampleRate(), options.sampleFormat, what);
 }
 
+// A map worth keeping: one that says more than mono or left and right.
+bool telling(const std::vector<int>& map)
+{
+    const std::vector<int> plain[] = {{SF_CHANNEL_MAP_MONO},
+                                      {SF_CHANNEL_MAP_CENTER},
+                                      {SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT}};
+    return !map.empty() && std::find(std::begin(plain), std::end(plain), map) == std::end(plain);
+}
+
+// What the scans of one channel found.
+struct ChannelFindings {
+    int64_t nonFinite = 0;
+    int64_t firstNonFinite = -1;  // frame
+    float peakIn = 0, peakOut = 0;
+};
+
+// The non-finite samples of all channels: how many, and the first by frame
+// (then channel).
 struct NonFinite {
     int64_t count = 0;
     int64_t firstFrame = -1;
     int firstChannel = 0;
 };
 
-// Counts the NaN and infinite samples of the channels to filter, in a pass
-// before anything is written; integer files hold none.
-NonFinite findNonFinite(AudioReader& input, const std::vector<int>& channels)
+NonFinite nonFiniteOf(const std::vector<ChannelFindings>& findings, const std::vector<int>& channels)
 {
-    constexpr int64_t block = 65536;
-    NonFinite found;
-    const int all = input.channels();
-    std::vector<float> frames(static_cast<size_t>(block) * static_cast<size_t>(all));
-    int64_t position = 0;
-    for (int64_t got; (got = input.read(frames.data(), block)) > 0; position += got)
-        for (int64_t i = 0; i < got; ++i)
-            for (int c : channels)
-                if (!std::isfinite(frames[static_cast<size_t>(i * all + c)]) && found.count++ == 0) {
-                    found.firstFrame = position + i;
-                    found.firstChannel = c;
-                }
-    input.rewind();
-    return found;
+    NonFinite all;
+    for (size_t k = 0; k < findings.size(); ++k) {
+        all.count += findings[k].nonFinite;
+        if (findings[k].nonFinite > 0 && (all.firstFrame < 0 || findings[k].firstNonFinite < all.firstFrame)) {
+            all.firstFrame = findings[k].firstNonFinite;
+            all.firstChannel = channels[k];
+        }
+    }
+    return all;
+}
+
+// Frames per chunk of the stream: about a megabyte of samples in and out,
+// in whole blocks, so that the plug-in sees the blocks --block asks for.
+int64_t chunkFrames(int64_t block, int inChannels, int outChannels)
+{
+    const int64_t frames = (int64_t{1} << 18) / (inChannels + outChannels);
+    return std::max<int64_t>(1, frames / block) * block;
 }
 
 std::string whereText(int64_t frame, int channel, int channels, int sampleRate)
@@ -110,16 +147,18 @@ RenderSettings settingsFrom(const RenderOptions& options, const ParameterSet& pa
     settings.sampleRate = sampleRate;
     settings.maxBlock = options.block;
     settings.fixed = parameters.parseAssignments(options.settings, "--set");
-    for (const std::string& text : options.automations) {
-        AutomationLane lane = parseAutomation(text, parameters, settings.sampleRate, options.rampStep);
+    std::vector<AutomationText> texts;
+    for (const std::string& text : options.automations)
+        texts.push_back({text, "--automate"});
+    for (const std::string& file : options.automationFiles) {
+        const std::vector<AutomationText> lines = readAutomationFile(file);
+        texts.insert(texts.end(), lines.begin(), lines.end());
+    }
+    settings.lanes = parseAutomationLanes(texts, parameters, sampleRate, options.rampStep);
+    for (const AutomationLane& lane : settings.lanes)
         for (const ParameterValue& v : settings.fixed)
             if (v.parameter == lane.parameter)
                 throw UsageError(lane.parameter->title + " is both set and automated");
-        for (const AutomationLane& other : settings.lanes)
-            if (other.parameter == lane.parameter)
-                throw UsageError("--automate " + lane.parameter->title + " is given twice");
-        settings.lanes.push_back(std::move(lane));
-    }
     return settings;
 }
 
@@ -138,7 +177,10 @@ int runRender(const RenderOptions& options)
     refuseToOverwriteTheInput(options);
     const std::vector<int> channels = pickChannels(options, input);
     const int outChannels = static_cast<int>(channels.size());
-    const int format = outputFormat(options, input, outChannels);
+    AudioMetadata metadata = input.metadata();
+    if (outChannels != input.channels() || !telling(metadata.channelMap))
+        metadata.channelMap.clear();  // a mono file of --channel, or a map that says nothing more
+    const OutputEncoding encoding = outputEncoding(options, input, outChannels, !metadata.channelMap.empty());
 
     std::vector<ChannelPath> paths(channels.size());
     for (ChannelPath& path : paths)
@@ -147,79 +189,107 @@ int runRender(const RenderOptions& options)
     const RenderSettings settings = settingsFrom(options, parameters, input.sampleRate());
     const std::string description = settingsText(settings.fixed, settings.lanes);
 
-    const NonFinite bad = findNonFinite(input, channels);
-    if (bad.count > 0 && !options.zeroNonFinite)
-        throw ToolError(options.input + " holds " + std::to_string(bad.count) + " non-finite sample" +
-                        (bad.count == 1 ? "" : "s") + " (NaN or infinity), the first " +
-                        whereText(bad.firstFrame, bad.firstChannel, input.channels(), input.sampleRate()) +
-                        "; --zero-non-finite renders them as 0");
-
-    PendingFile file(options.output);
-    AudioWriter output(file, format, outChannels, input.sampleRate());
+    PendingFile file(options.output, true);
+    AudioWriter output(file, encoding.format, outChannels, input.sampleRate(), input.frames());
+    const int format = output.format();
     output.setTags(input.tags());
+    const std::vector<std::string> leftOut = output.setMetadata(metadata);
+    if (!options.quiet)
+        for (const std::string& line : {encoding.note, sixtyFourBitNote(input.format(), input.name()),
+                                        leftOutNote(leftOut, containerName(format))})
+            if (!line.empty())
+                printNote(line);
     if (options.dither)
         output.enableDither(1);
     const auto start = std::chrono::steady_clock::now();
     for (ChannelPath& path : paths)  // the same normalized values for every instance
         path.renderer = std::make_unique<Renderer>(*path.instance, settings);
 
-    ProgressBar progress(input.frames(), "rendering");
-    const size_t block = static_cast<size_t>(options.block);
+    // One pass: the input is checked as it is rendered, and a refused input
+    // leaves only a temporary file, which goes.
     const int inChannels = input.channels();
-    std::vector<float> frames(block * static_cast<size_t>(inChannels));
-    std::vector<float> one(block), out(block * channels.size());
-    float peakIn = 0, peakOut = 0;
+    std::vector<ChannelFindings> findings(channels.size());
+    std::atomic<bool> refused = false;
+    ProgressBar progress(std::max<int64_t>(0, input.frames()), "rendering");
     int64_t position = 0;
-    for (int64_t got; (got = input.read(frames.data(), options.block)) > 0; position += got) {
-        for (size_t k = 0; k < channels.size(); ++k) {
-            for (int64_t i = 0; i < got; ++i) {
-                float& x = frames[static_cast<size_t>(i * inChannels + channels[k])];
-                if (!std::isfinite(x))
-                    x = 0;  // only with --zero-non-finite: counted above
-                one[static_cast<size_t>(i)] = x;
-                peakIn = std::max(peakIn, std::fabs(x));
-            }
-            paths[k].renderer->process(one.data(), one.data(), got);
-            for (int64_t i = 0; i < got; ++i) {
-                const float y = one[static_cast<size_t>(i)];
-                if (!std::isfinite(y))
-                    throw ToolError("the plug-in's output is not finite " +
-                                    whereText(position + i, channels[k], inChannels, input.sampleRate()) + "; " +
-                                    options.output + " was not written");
-                peakOut = std::max(peakOut, std::fabs(y));
-                out[static_cast<size_t>(i) * channels.size() + k] = y;
-            }
+    RenderStages stages;
+    stages.read = [&](float* into, int64_t frames) { return input.read(into, frames); };
+    stages.process = [&](size_t k, float* samples, int64_t frames, int64_t at) {
+        ChannelFindings& found = findings[k];
+        uint32_t in = largestMagnitudeBits(samples, frames);
+        if (in >= kInfinityBits) {
+            for (int64_t i = 0; i < frames; ++i)
+                if (!std::isfinite(samples[i])) {
+                    if (found.nonFinite++ == 0)
+                        found.firstNonFinite = at + i;
+                    samples[i] = 0;  // rendered so only with --zero-non-finite
+                }
+            in = largestMagnitudeBits(samples, frames);
+            if (!options.zeroNonFinite)
+                refused = true;
         }
-        output.write(out.data(), got);
-        progress.update(position + got);
-    }
+        if (refused)
+            return;  // counting only, for the message
+        found.peakIn = std::max(found.peakIn, floatOfBits(in));
+        paths[k].renderer->process(samples, samples, frames);
+        const uint32_t out = largestMagnitudeBits(samples, frames);
+        if (out >= kInfinityBits) {
+            const int64_t i =
+                std::find_if(samples, samples + frames, [](float y) { return !std::isfinite(y); }) - samples;
+            throw ToolError("the plug-in's output is not finite " +
+                            whereText(at + i, channels[k], inChannels, input.sampleRate()) + "; " + file.destination() +
+                            " was not written");
+        }
+        found.peakOut = std::max(found.peakOut, floatOfBits(out));
+    };
+    stages.write = [&](const float* interleaved, int64_t frames) {
+        if (!refused)
+            output.write(interleaved, frames);
+        position += frames;
+        progress.update(position);
+    };
+    runRenderStages(inChannels, channels, chunkFrames(options.block, inChannels, outChannels), stages);
+
+    const NonFinite bad = nonFiniteOf(findings, channels);
+    if (bad.count > 0 && !options.zeroNonFinite)
+        throw ToolError(input.name() + " holds " + std::to_string(bad.count) + " non-finite sample" +
+                        (bad.count == 1 ? "" : "s") + " (NaN or infinity), the first " +
+                        whereText(bad.firstFrame, bad.firstChannel, inChannels, input.sampleRate()) +
+                        "; --zero-non-finite renders them as 0");
     output.close();
     file.commit();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
+    if (output.becameRf64() && !options.quiet)
+        printNote(file.destination() + " holds over 4 GiB: written as RF64, the WAV with 64-bit sizes");
     if (bad.count > 0)
-        std::fprintf(stderr, "shelvix-host: warning: replaced %lld non-finite samples of %s by 0, the first %s\n",
-                     static_cast<long long>(bad.count), options.input.c_str(),
-                     whereText(bad.firstFrame, bad.firstChannel, inChannels, input.sampleRate()).c_str());
+        printWarning("replaced " + std::to_string(bad.count) + " non-finite samples of " + input.name() +
+                     " by 0, the first " + whereText(bad.firstFrame, bad.firstChannel, inChannels, input.sampleRate()));
     if (position < input.headerFrames())
-        std::fprintf(stderr,
-                     "shelvix-host: warning: %s is cut short: its header promises %lld frames, %lld could be read; "
-                     "%s holds those\n",
-                     options.input.c_str(), static_cast<long long>(input.headerFrames()),
-                     static_cast<long long>(position), options.output.c_str());
-    if (output.clippedSamples() > 0)
-        std::fprintf(stderr,
-                     "shelvix-host: warning: %lld samples clipped at full scale of the integer format; a float WAV "
-                     "keeps them\n",
-                     static_cast<long long>(output.clippedSamples()));
+        printWarning(input.name() + " is cut short: its header promises " + std::to_string(input.headerFrames()) +
+                     " frames, " + std::to_string(position) + " could be read; " + file.destination() + " holds those");
+    for (const std::string& line : settingWarnings(settings, parameters, position, input.name()))
+        printWarning(line);
+    if (output.clippedSamples() > 0) {
+        const std::string advice = clippingAdvice(format, outChannels, input.sampleRate(), file.seekable());
+        printWarning(std::to_string(output.clippedSamples()) + " samples clipped at full scale of the integer format" +
+                     (advice.empty() ? "" : "; " + advice));
+    }
     if (!options.quiet) {
+        float peakIn = 0, peakOut = 0;
+        for (const ChannelFindings& found : findings) {
+            peakIn = std::max(peakIn, found.peakIn);
+            peakOut = std::max(peakOut, found.peakOut);
+        }
         auto dbfs = [](float peak) { return peak > 0 ? formatFixed(20 * std::log10(peak), 1) + " dBFS" : "silent"; };
-        std::printf("%s: %lld samples%s at %d Hz (%s%s), %s; peak %s in, %s out; %.2f s\n", options.output.c_str(),
-                    static_cast<long long>(position),
-                    outChannels > 1 ? (" x " + std::to_string(outChannels) + " channels").c_str() : "",
-                    input.sampleRate(), formatName(format).c_str(),
-                    options.dither && output.isInteger() ? ", dithered" : "", description.c_str(), dbfs(peakIn).c_str(),
-                    dbfs(peakOut).c_str(), seconds);
+        // With the audio on standard output, the report goes with the messages.
+        std::fprintf(file.sharesStandardOutput() ? stderr : stdout,
+                     "%s: %lld samples%s at %d Hz (%s%s), %s; peak %s in, %s out; %.2f s\n", file.destination().c_str(),
+                     static_cast<long long>(position),
+                     outChannels > 1 ? (" x " + std::to_string(outChannels) + " channels").c_str() : "",
+                     input.sampleRate(), formatName(format).c_str(),
+                     options.dither && output.isInteger() ? ", dithered" : "", description.c_str(),
+                     dbfs(peakIn).c_str(), dbfs(peakOut).c_str(), seconds);
     }
     return 0;
 }

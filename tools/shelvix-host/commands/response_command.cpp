@@ -31,16 +31,6 @@ std::string besideWithExtension(const std::string& path, const std::string& exte
     return (hasExtension ? path.substr(0, dot) : path) + extension;
 }
 
-bool endsWithIgnoringCase(const std::string& text, const std::string& ending)
-{
-    if (text.size() < ending.size())
-        return false;
-    for (size_t i = 0; i < ending.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - ending.size() + i])) != ending[i])
-            return false;
-    return true;
-}
-
 // The value the plug-in works with for a parameter: the one given, or its default.
 double effectivePlain(const ParameterSet& parameters, const std::vector<ParameterValue>& values,
                       const ParameterDescription& p)
@@ -98,19 +88,51 @@ SettingFamily familyOf(const std::vector<std::string>& settings)
     return family;
 }
 
+// A CSV field: quoted when it holds a comma or a quote.
+std::string csvField(const std::string& text)
+{
+    if (text.find_first_of(",\"") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+// The same columns for one curve as for several.
 std::string csvOf(const std::vector<ResponseCurve>& curves)
 {
-    const bool several = curves.size() > 1;
-    std::string csv =
-        std::string(several ? "setting," : "") + "frequency_hz,measured_db,measured_degrees,analog_db,analog_degrees\n";
+    std::string csv = "setting,frequency_hz,measured_db,measured_degrees,analog_db,analog_degrees\n";
     char line[160];
     for (const ResponseCurve& curve : curves)
         for (const ResponsePoint& p : curve.points) {
-            std::snprintf(line, sizeof line, "%.9g,%.6f,%.6f,%.6f,%.6f\n", p.frequency, decibels(p.measured),
+            std::snprintf(line, sizeof line, ",%.9g,%.6f,%.6f,%.6f,%.6f\n", p.frequency, decibels(p.measured),
                           degrees(p.measured), decibels(p.analog), degrees(p.analog));
-            csv += (several ? curve.label + "," : "") + line;
+            csv += csvField(curve.label) + line;
         }
     return csv;
+}
+
+// The frequencies to print: those given (with or without a unit), or the
+// defaults below the Nyquist frequency.
+std::vector<double> readingFrequencies(const ResponseOptions& options)
+{
+    const double nyquist = options.rate / 2;
+    std::vector<double> frequencies;
+    if (options.at.empty()) {
+        for (double f : {50.0, 1000.0, 10000.0})
+            if (f < nyquist)
+                frequencies.push_back(f);
+        return frequencies;
+    }
+    for (const std::string& text : options.at) {
+        const double f = valueInUnits(text, "Hz", "a frequency", "--at " + text);
+        if (!(f >= 0 && f <= nyquist))
+            throw UsageError("--at " + text + ": the frequencies must lie from 0 to " + frequencyText(nyquist) +
+                             " (half the sample rate)");
+        frequencies.push_back(f);
+    }
+    return frequencies;
 }
 
 // One setting measured: its curve and its readings at the --at frequencies.
@@ -123,7 +145,7 @@ struct Measurement {
 };
 
 Measurement measure(const LoadedBundle& bundle, const std::vector<std::string>& assignments,
-                    const ResponseOptions& options, const std::vector<double>& axis)
+                    const ResponseOptions& options, const std::vector<double>& axis, const std::vector<double>& at)
 {
     const std::unique_ptr<host::PluginInstance> instance = bundle.createInstance();
     const ParameterSet parameters(instance->controller);
@@ -153,7 +175,7 @@ Measurement measure(const LoadedBundle& bundle, const std::vector<std::string>& 
     m.curve.cutoff = cutoff;
     for (double f : axis)
         m.curve.points.push_back(pointAt(f));
-    for (double f : options.at)
+    for (double f : at)
         m.readings.push_back(pointAt(f));
     return m;
 }
@@ -163,32 +185,37 @@ Measurement measure(const LoadedBundle& bundle, const std::vector<std::string>& 
 int runResponse(const ResponseOptions& options)
 {
     const double nyquist = options.rate / 2;
-    for (double f : options.at)
-        if (!(f >= 0 && f <= nyquist))
-            throw UsageError("--at " + formatNumber(f) + ": the frequencies must lie from 0 to " +
-                             frequencyText(nyquist) + " (half the sample rate)");
+    const std::vector<double> at = readingFrequencies(options);
     const SettingFamily family = familyOf(options.settings);
-    const bool png = endsWithIgnoringCase(options.output, ".png");
-    if (!png)
-        for (const char* extension : {".csv", ".png"})
-            if (besideWithExtension(options.output, extension) == options.output)
-                throw UsageError("-o " + options.output + ": name the picture .svg or .png");
+    const bool svg = endsWithIgnoringCase(options.output, ".svg");
+    const bool png = endsWithIgnoringCase(options.output, ".png") || options.png;
+    const bool csv = endsWithIgnoringCase(options.output, ".csv") || options.csv;
+    if (!svg && !endsWithIgnoringCase(options.output, ".png") && !endsWithIgnoringCase(options.output, ".csv"))
+        throw UsageError("-o " + options.output + ": name the output .svg, .png or .csv");
+    if (png && !canConvertSvgToPng())
+        throw ToolError(pngConverterMissing());
 
     const LoadedBundle bundle(options.bundle);
     // Every output file is claimed before the measurement, so that a bad path
-    // fails early. For -o NAME.png the SVG is only a step on the way.
-    PendingFile svgFile(png ? besideWithExtension(options.output, ".svg") : options.output);
-    std::unique_ptr<PendingFile> csvFile, pngFile;
-    if (options.csv)
-        csvFile = std::make_unique<PendingFile>(besideWithExtension(options.output, ".csv"));
-    if (png || options.png)
-        pngFile = std::make_unique<PendingFile>(png ? options.output : besideWithExtension(options.output, ".png"));
+    // fails early. Without -o NAME.svg the SVG of a PNG is only a step on the way.
+    auto named = [&](const std::string& extension) {  // -o itself, as typed, or beside it
+        return std::make_unique<PendingFile>(endsWithIgnoringCase(options.output, extension)
+                                                 ? options.output
+                                                 : besideWithExtension(options.output, extension));
+    };
+    std::unique_ptr<PendingFile> svgFile, csvFile, pngFile;
+    if (svg || png)
+        svgFile = named(".svg");
+    if (csv)
+        csvFile = named(".csv");
+    if (png)
+        pngFile = named(".png");
 
     const std::vector<double> axis =
         logFrequencies(kLowestFrequency, std::min(kHighestFrequency, nyquist), options.points);
     std::vector<Measurement> measurements;
     for (const std::vector<std::string>& assignments : family.assignments)
-        measurements.push_back(measure(bundle, assignments, options, axis));
+        measurements.push_back(measure(bundle, assignments, options, axis, at));
 
     const moduleinfo::ModuleDescription module = factoryDescription(bundle.factory(), bundle.name());
     PlotLabels labels;
@@ -210,13 +237,15 @@ int runResponse(const ResponseOptions& options)
     labels.subtitle = (measurements.size() == 1 ? measurements.front().settings : shared) + ", at " +
                       frequencyText(options.rate) + "; measured from " +
                       std::to_string(measurements.front().impulseLength) + " samples of impulse response";
-    svgFile.write(responseSvg(curves, labels));
-    if (pngFile) {
-        convertSvgToPng(svgFile.temporaryPath(), *pngFile);
-        pngFile->commit();
+    if (svgFile) {
+        svgFile->write(responseSvg(curves, labels));
+        if (pngFile) {
+            convertSvgToPng(svgFile->temporaryPath(), *pngFile);
+            pngFile->commit();
+        }
+        if (svg)
+            svgFile->commit();
     }
-    if (!png)
-        svgFile.commit();
     if (csvFile) {
         csvFile->write(csvOf(curves));
         csvFile->commit();
@@ -232,8 +261,8 @@ int runResponse(const ResponseOptions& options)
                         formatFixed(degrees(p.analog), 1, true).c_str());
     }
     std::string written;
-    if (!png)
-        written = options.output;
+    if (svg)
+        appendItem(written, svgFile->destination());
     for (const std::unique_ptr<PendingFile>* extra : {&pngFile, &csvFile})
         if (*extra)
             appendItem(written, (*extra)->destination());

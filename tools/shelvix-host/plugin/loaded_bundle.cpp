@@ -26,6 +26,17 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &status) == 0;
 }
 
+// An LV2 bundle given where a VST 3 one belongs: what loads it, and the
+// VST 3 bundle beside it if there is one.
+std::string lv2BundleText(const std::string& path)
+{
+    const std::string vst3 = path.substr(0, path.size() - (path.ends_with(".lv2") ? 4 : 0)) + ".vst3";
+    return path +
+           " is an LV2 bundle, which LV2 hosts load (lv2apply, Ardour, Carla; lv2info describes it); "
+           "shelvix-host loads a VST 3 bundle" +
+           (path.ends_with(".lv2") && isFolder(vst3) ? ", such as " + vst3 : std::string(", NAME.vst3"));
+}
+
 }  // namespace
 
 LoadedBundle::LoadedBundle(const std::string& path)
@@ -36,6 +47,8 @@ LoadedBundle::LoadedBundle(const std::string& path)
     if (!isFolder(path_))
         throw ToolError(path_ + " is not a bundle: a VST 3 bundle is a folder NAME.vst3");
     const std::string file = host::moduleFileIn(path_);
+    if (!exists(file) && (path_.ends_with(".lv2") || exists(path_ + "/manifest.ttl")))
+        throw ToolError(lv2BundleText(path_));
     if (!exists(file))
         throw ToolError("broken bundle " + path_ + ": it has no module file " + file.substr(path_.size() + 1));
     std::string error;

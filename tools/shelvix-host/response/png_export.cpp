@@ -41,6 +41,11 @@ bool canConvertSvgToPng()
     return false;
 }
 
+std::string pngConverterMissing()
+{
+    return "a PNG needs rsvg-convert (Debian package librsvg2-bin), which is not installed or not on the PATH";
+}
+
 void convertSvgToPng(const std::string& svgPath, PendingFile& png)
 {
     int errors[2];
@@ -62,8 +67,7 @@ void convertSvgToPng(const std::string& svgPath, PendingFile& png)
     close(errors[1]);
     if (spawned != 0) {
         close(errors[0]);
-        throw ToolError("--png needs rsvg-convert (Debian package librsvg2-bin): " +
-                        std::string(std::strerror(spawned)));
+        throw ToolError(pngConverterMissing() + ": " + std::strerror(spawned));
     }
     std::string message;
     char buffer[512];

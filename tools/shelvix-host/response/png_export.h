@@ -11,6 +11,9 @@ namespace shelvix_host {
 // Whether rsvg-convert is on the PATH.
 bool canConvertSvgToPng();
 
+// "a PNG needs rsvg-convert (Debian package librsvg2-bin), which is not installed"
+std::string pngConverterMissing();
+
 // Renders the finished SVG file into the pending PNG file; throws ToolError.
 void convertSvgToPng(const std::string& svgPath, PendingFile& png);
 

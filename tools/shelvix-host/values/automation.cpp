@@ -1,10 +1,11 @@
 #include "tools/shelvix-host/values/automation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "tools/shelvix-host/values/number_text.h"
 #include "tools/shelvix-host/tool_error.h"
+#include "tools/shelvix-host/values/number_text.h"
 
 namespace shelvix_host {
 namespace {
@@ -12,30 +13,73 @@ namespace {
 // Index of the last point at or before `sample`, or -1 before the first.
 int64_t lastPointAtOrBefore(const std::vector<AutomationPoint>& points, int64_t sample)
 {
-    int64_t index = -1;
-    for (size_t i = 0; i < points.size() && points[i].sample <= sample; ++i)
-        index = static_cast<int64_t>(i);
-    return index;
+    const auto after = std::upper_bound(points.begin(), points.end(), sample,
+                                        [](int64_t s, const AutomationPoint& p) { return s < p.sample; });
+    return (after - points.begin()) - 1;
 }
 
-int64_t parseTime(const std::string& text, double sampleRate, const std::string& context)
+// Later times would overflow the sums of positions and ramp steps.
+constexpr double kLatestSample = 0x1p62;
+
+int64_t parseTime(const std::string& typed, double sampleRate, const std::string& context)
 {
-    double seconds = 0;
-    if (text.ends_with("ms") || text.ends_with("s")) {
-        const bool milli = text.ends_with("ms");
-        const std::optional<double> number = parseNumber(text.substr(0, text.size() - (milli ? 2 : 1)));
+    const std::string text = trimmed(typed);
+    const std::string notATime = context + ": '" + text + "' is not a time (2s, 1500ms or a sample index)";
+    double samples = 0;
+    if (endsWithIgnoringCase(text, "s")) {
+        const bool milli = endsWithIgnoringCase(text, "ms");
+        const std::optional<double> number = parseNumber(trimmed(text.substr(0, text.size() - (milli ? 2 : 1))));
         if (!number || *number < 0)
-            throw UsageError(context + ": '" + text + "' is not a time (2s, 1500ms or a sample index)");
-        seconds = milli ? *number / 1000 : *number;
-        return std::llround(seconds * sampleRate);
+            throw UsageError(notATime);
+        samples = std::round((milli ? *number / 1000 : *number) * sampleRate);
+    } else {
+        const std::optional<double> index = parseNumber(text);
+        if (!index || *index < 0)
+            throw UsageError(notATime);
+        if (*index != std::floor(*index))
+            throw UsageError(context + ": '" + text +
+                             "' is not a sample index, which is a whole number (or give 2s, 1500ms)");
+        samples = *index;
     }
-    const std::optional<double> samples = parseNumber(text);
-    if (samples && *samples >= 0 && *samples != std::floor(*samples))
-        throw UsageError(context + ": '" + text +
-                         "' is not a sample index, which is a whole number (or give 2s, 1500ms)");
-    if (!samples || *samples < 0)
-        throw UsageError(context + ": '" + text + "' is not a time (2s, 1500ms or a sample index)");
-    return static_cast<int64_t>(*samples);
+    if (!(samples < kLatestSample))
+        throw UsageError(context + ": the time '" + text + "' overflows the sample count (at most " +
+                         std::to_string(static_cast<int64_t>(kLatestSample)) + " samples)");
+    return static_cast<int64_t>(samples);
+}
+
+// One argument's points, in its order; times must not decrease within it.
+std::vector<AutomationPoint> parsePoints(const std::string& pointsText, const ParameterSet& parameters,
+                                         const ParameterDescription& parameter, double sampleRate,
+                                         const std::string& context)
+{
+    std::vector<AutomationPoint> points;
+    std::string previousValue;
+    size_t start = 0;
+    while (start <= pointsText.size()) {
+        size_t end = pointsText.find(',', start);
+        if (end == std::string::npos)
+            end = pointsText.size();
+        const std::string point = trimmed(pointsText.substr(start, end - start));
+        const size_t colon = point.find(':');
+        if (colon == std::string::npos || colon == 0 || colon + 1 == point.size()) {
+            const std::string joined = previousValue + "." + point;
+            const bool decimalComma = !previousValue.empty() && parseNumber(joined).has_value();
+            throw UsageError(context + ": expected TIME:VALUE points separated by commas, not '" + point + "'" +
+                             (decimalComma ? " (if " + previousValue + "," + point +
+                                                 " is one number, its decimal mark is a point: " + joined + ")"
+                                           : ""));
+        }
+        const std::string timeText = trimmed(point.substr(0, colon));
+        const int64_t sample = parseTime(timeText, sampleRate, context);
+        previousValue = trimmed(point.substr(colon + 1));
+        const double plain = plainValueOf(parameter, previousValue, context);
+        if (!points.empty() && sample < points.back().sample)
+            throw UsageError(context + ": the point at " + timeText +
+                             " comes before the one preceding it; times must not decrease");
+        points.push_back({sample, parameters.normalizedOf(parameter, plain, context + " point " + point)});
+        start = end + 1;
+    }
+    return points;
 }
 
 }  // namespace
@@ -69,34 +113,27 @@ int64_t AutomationLane::nextChange(int64_t sample) const
     return std::min(nextStep, b.sample);
 }
 
-AutomationLane parseAutomation(const std::string& text, const ParameterSet& parameters, double sampleRate,
-                               int64_t rampStep)
+std::vector<AutomationLane> parseAutomationLanes(const std::vector<AutomationText>& texts,
+                                                 const ParameterSet& parameters, double sampleRate, int64_t rampStep)
 {
-    const auto [name, pointsText] = splitAssignment(text, "--automate");
-    AutomationLane lane;
-    lane.parameter = &parameters.byName(name);
-    lane.rampStep = rampStep;
-    const std::string context = "--automate " + lane.parameter->title;
-    size_t start = 0;
-    while (start <= pointsText.size()) {
-        size_t end = pointsText.find(',', start);
-        if (end == std::string::npos)
-            end = pointsText.size();
-        const std::string point = pointsText.substr(start, end - start);
-        const size_t colon = point.find(':');
-        if (colon == std::string::npos || colon == 0 || colon + 1 == point.size())
-            throw UsageError(context + ": expected TIME:VALUE points separated by commas, not '" + point + "'");
-        const int64_t sample = parseTime(point.substr(0, colon), sampleRate, context);
-        const std::string valueText = point.substr(colon + 1);
-        const double plain = plainValueOf(*lane.parameter, valueText, context);
-        if (!lane.points.empty() && sample < lane.points.back().sample)
-            throw UsageError(context + ": the point at " + point.substr(0, colon) +
-                             " comes before the one preceding it; times must not decrease");
-        const double normalized = parameters.normalizedOf(*lane.parameter, plain, context + " point " + point);
-        lane.points.push_back({sample, normalized});
-        start = end + 1;
+    std::vector<AutomationLane> lanes;
+    for (const AutomationText& t : texts) {
+        const auto [name, pointsText] = splitAssignment(t.text, t.origin);
+        const ParameterDescription& parameter = parameters.byName(name);
+        const std::vector<AutomationPoint> points =
+            parsePoints(pointsText, parameters, parameter, sampleRate, t.origin + " " + parameter.title);
+        auto lane = std::find_if(lanes.begin(), lanes.end(),
+                                 [&](const AutomationLane& l) { return l.parameter == &parameter; });
+        if (lane == lanes.end()) {
+            lanes.push_back({&parameter, {}, rampStep});
+            lane = lanes.end() - 1;
+        }
+        lane->points.insert(lane->points.end(), points.begin(), points.end());
     }
-    return lane;
+    for (AutomationLane& lane : lanes)  // points of one time keep the order given: a jump stays a jump
+        std::stable_sort(lane.points.begin(), lane.points.end(),
+                         [](const AutomationPoint& a, const AutomationPoint& b) { return a.sample < b.sample; });
+    return lanes;
 }
 
 }  // namespace shelvix_host

@@ -31,9 +31,18 @@ struct AutomationLane {
     int64_t nextChange(int64_t sample) const;
 };
 
-// TIME is "2s", "1500ms" or a sample index "96000"; VALUE a plain value in
-// the parameter's range. Throws UsageError.
-AutomationLane parseAutomation(const std::string& text, const ParameterSet& parameters, double sampleRate,
-                               int64_t rampStep);
+// One NAME=TIME:VALUE,... argument and where it came from: "--automate", or
+// "--automate-file F line 3," for messages.
+struct AutomationText {
+    std::string text;
+    std::string origin;
+};
+
+// One lane per parameter named: the lists given for one parameter merge in
+// time order, points of one time in the order given. TIME is "2s", "1500ms"
+// (in any case) or a sample index "96000"; VALUE a plain value in the
+// parameter's range. Throws UsageError.
+std::vector<AutomationLane> parseAutomationLanes(const std::vector<AutomationText>& texts,
+                                                 const ParameterSet& parameters, double sampleRate, int64_t rampStep);
 
 }  // namespace shelvix_host

@@ -20,8 +20,18 @@ std::optional<double> parseNumber(std::string_view text)
     return value;
 }
 
+std::string trimmed(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return "";
+    return std::string(text.substr(first, text.find_last_not_of(" \t\r") - first + 1));
+}
+
 std::string formatNumber(double value)
 {
+    if (value == 0)
+        value = 0;  // -0 is printed as 0
     char text[32];
     std::snprintf(text, sizeof text, "%.10g", value);
     return text;
@@ -37,6 +47,8 @@ std::string frequencyText(double hertz)
 
 std::string formatFixed(double value, int decimals, bool plusSign)
 {
+    if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals))
+        value = 0;  // what rounds to zero is printed without a minus
     char text[48];
     std::snprintf(text, sizeof text, plusSign ? "%+.*f" : "%.*f", decimals, value);
     return text;

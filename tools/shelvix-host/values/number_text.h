@@ -10,6 +10,9 @@ namespace shelvix_host {
 // The whole text as a finite number ("500", "-3.5", "+6", "1e3"); nothing else.
 std::optional<double> parseNumber(std::string_view text);
 
+// The text without the spaces, tabs and carriage returns around it: " 6 dB " is "6 dB".
+std::string trimmed(std::string_view text);
+
 // The shortest plain form, up to 10 significant digits: 20, 19999.99, 0.25.
 std::string formatNumber(double value);
 

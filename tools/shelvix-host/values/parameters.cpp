@@ -18,6 +18,11 @@ bool sameIgnoringCase(const std::string& a, const std::string& b)
            });
 }
 
+bool endsWithIgnoringCase(const std::string& text, const std::string& ending)
+{
+    return text.size() >= ending.size() && sameIgnoringCase(text.substr(text.size() - ending.size()), ending);
+}
+
 ParameterSet::ParameterSet(IEditController* controller)
     : controller_(controller)
 {
@@ -108,7 +113,24 @@ std::string valueWithUnit(const ParameterDescription& p, double plain)
 
 double plainValueOf(const ParameterDescription& p, const std::string& text, const std::string& context)
 {
+    return valueInUnits(text, p.units, p.title, context);
+}
+
+std::string notANumberText(const std::string& text)
+{
+    std::string pointed = text;
+    std::replace(pointed.begin(), pointed.end(), ',', '.');
+    const size_t end = pointed.find_first_not_of("0123456789+-.");
+    const bool decimalComma = pointed != text && parseNumber(pointed.substr(0, end)).has_value();
+    return "'" + text + "' is not a number" +
+           (decimalComma ? ": the decimal mark is a point (" + pointed + ")" : std::string());
+}
+
+double valueInUnits(const std::string& typed, const std::string& units, const std::string& title,
+                    const std::string& context)
+{
     // The number first, then a unit: "2.5kHz", "500 Hz", "6dB", "1k".
+    const std::string text = trimmed(typed);
     size_t end = 0;
     while (end < text.size() &&
            (std::isdigit(static_cast<unsigned char>(text[end])) || std::strchr("+-.eE", text[end])))
@@ -117,21 +139,19 @@ double plainValueOf(const ParameterDescription& p, const std::string& text, cons
     while (end > 0 && (text[end - 1] == 'e' || text[end - 1] == 'E'))
         --end;
     const std::optional<double> number = parseNumber(text.substr(0, end));
-    std::string unit = text.substr(end);
-    while (!unit.empty() && unit.front() == ' ')
-        unit.erase(0, 1);
-    if (!number)
-        throw UsageError(context + ": '" + text + "' is not a number");
+    const std::string unit = trimmed(text.substr(end));
+    if (!number || unit.find(',') != std::string::npos)
+        throw UsageError(context + ": " + notANumberText(text));
     if (unit.empty())
         return *number;
-    const bool hertz = sameIgnoringCase(p.units, "Hz");
-    if (!p.units.empty() && sameIgnoringCase(unit, p.units))
+    const bool hertz = sameIgnoringCase(units, "Hz");
+    if (!units.empty() && sameIgnoringCase(unit, units))
         return *number;
     if (hertz && (sameIgnoringCase(unit, "k") || sameIgnoringCase(unit, "kHz")))
         return *number * 1000;
     throw UsageError(
-        context + ": '" + unit + "' is not a unit of " + p.title +
-        (p.units.empty() ? std::string(", which has none") : " (" + p.units + (hertz ? ", kHz or k" : "") + ")"));
+        context + ": '" + unit + "' is not a unit of " + title +
+        (units.empty() ? std::string(", which has none") : " (" + units + (hertz ? ", kHz or k" : "") + ")"));
 }
 
 std::pair<std::string, std::string> splitAssignment(const std::string& text, const std::string& option)
@@ -139,7 +159,10 @@ std::pair<std::string, std::string> splitAssignment(const std::string& text, con
     const size_t equals = text.find('=');
     if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
         throw UsageError(option + " expects NAME=VALUE, not '" + text + "'");
-    return {text.substr(0, equals), text.substr(equals + 1)};
+    const std::string name = trimmed(text.substr(0, equals)), value = trimmed(text.substr(equals + 1));
+    if (name.empty() || value.empty())
+        throw UsageError(option + " expects NAME=VALUE, not '" + text + "'");
+    return {name, value};
 }
 
 }  // namespace shelvix_host

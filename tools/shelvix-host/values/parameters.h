@@ -62,13 +62,22 @@ std::string valueWithUnit(const ParameterDescription& parameter, double plain);
 
 // Names as a user types them: "gain" is "Gain".
 bool sameIgnoringCase(const std::string& a, const std::string& b);
+// "r.PNG" ends with ".png".
+bool endsWithIgnoringCase(const std::string& text, const std::string& ending);
 
 // A plain value as a user types it: a number with the parameter's unit or
 // none ("6dB", "500Hz"), for Hz also "k" or "kHz" ("2.5kHz", "1k"). Throws
 // UsageError for other units, with `context` first in the message.
 double plainValueOf(const ParameterDescription& parameter, const std::string& text, const std::string& context);
+// The same for a quantity in `units` that `title` names ("--at", "Hz").
+double valueInUnits(const std::string& text, const std::string& units, const std::string& title,
+                    const std::string& context);
 
-// "Cutoff=500" -> {"Cutoff", "500"}; throws UsageError.
+// "'6,5' is not a number", with a hint at the decimal point where a point
+// in place of the comma makes one.
+std::string notANumberText(const std::string& text);
+
+// "Cutoff=500" -> {"Cutoff", "500"}, without spaces around either; throws UsageError.
 std::pair<std::string, std::string> splitAssignment(const std::string& text, const std::string& option);
 
 }  // namespace shelvix_host

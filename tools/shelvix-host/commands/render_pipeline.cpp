@@ -1,0 +1,153 @@
+#include "tools/shelvix-host/commands/render_pipeline.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace shelvix_host {
+namespace {
+
+constexpr int64_t kSlots = 3;  // one being read, one in the channels, one being written
+
+struct Slot {
+    std::vector<float> input;                // interleaved, every input channel
+    std::vector<std::vector<float>> output;  // one row per output channel
+    int64_t frames = 0;
+    int64_t position = 0;
+};
+
+// Chunk counters under one lock: chunk c sits in slot c % kSlots.
+class Progress {
+public:
+    explicit Progress(size_t workers)
+        : done_(workers, 0)
+    {
+    }
+
+    // Waits until `ready` holds or a stage failed; false when one failed.
+    template<class Ready> bool waitFor(Ready ready)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return failed_ || ready(); });
+        return !failed_;
+    }
+    template<class Change> void update(Change change)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            change();
+        }
+        changed_.notify_all();
+    }
+    void fail(std::exception_ptr error)
+    {
+        update([&] {
+            if (!failed_)
+                error_ = error;
+            failed_ = true;
+        });
+    }
+    void rethrow() const
+    {
+        if (error_)
+            std::rethrow_exception(error_);
+    }
+
+    int64_t read_ = 0;           // chunks read
+    int64_t total_ = -1;         // chunks in the stream, once the end is read
+    std::vector<int64_t> done_;  // per worker: chunks its channels have been through
+    int64_t written_ = 0;
+
+    int64_t processed() const { return *std::min_element(done_.begin(), done_.end()); }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool failed_ = false;
+    std::exception_ptr error_;
+};
+
+}  // namespace
+
+void runRenderStages(int inputChannels, const std::vector<int>& picked, int64_t chunkFrames, const RenderStages& stages)
+{
+    const size_t in = static_cast<size_t>(inputChannels), out = picked.size(), chunk = static_cast<size_t>(chunkFrames);
+    std::vector<Slot> slots(kSlots);
+    for (Slot& slot : slots) {
+        slot.input.resize(chunk * in);
+        slot.output.assign(out, std::vector<float>(chunk));
+    }
+    const size_t workers =
+        std::max<size_t>(1, std::min<size_t>(out, std::max(1u, std::thread::hardware_concurrency())));
+    Progress progress(workers);
+    auto guarded = [&](auto body) {
+        try {
+            body();
+        } catch (...) {
+            progress.fail(std::current_exception());
+        }
+    };
+
+    std::thread reader([&] {
+        guarded([&] {
+            int64_t position = 0;
+            for (int64_t c = 0;; ++c) {
+                if (!progress.waitFor([&] { return c < progress.written_ + kSlots; }))
+                    return;
+                Slot& slot = slots[static_cast<size_t>(c % kSlots)];
+                slot.frames = stages.read(slot.input.data(), chunkFrames);
+                slot.position = position;
+                position += slot.frames;
+                progress.update([&] { slot.frames > 0 ? ++progress.read_ : progress.total_ = c; });
+                if (slot.frames == 0)
+                    return;
+            }
+        });
+    });
+    std::vector<std::thread> channelThreads;
+    for (size_t w = 0; w < workers; ++w)
+        channelThreads.emplace_back([&, w] {
+            guarded([&] {
+                for (int64_t c = 0;; ++c) {
+                    if (!progress.waitFor([&] { return c < progress.read_ || progress.total_ == c; }) ||
+                        progress.total_ == c)
+                        return;
+                    Slot& slot = slots[static_cast<size_t>(c % kSlots)];
+                    for (size_t k = w; k < out; k += workers) {
+                        float* samples = slot.output[k].data();
+                        const float* from = slot.input.data() + picked[k];
+                        for (int64_t i = 0; i < slot.frames; ++i)
+                            samples[i] = from[static_cast<size_t>(i) * in];
+                        stages.process(k, samples, slot.frames, slot.position);
+                    }
+                    progress.update([&] { ++progress.done_[w]; });
+                }
+            });
+        });
+
+    guarded([&] {
+        std::vector<float> interleaved(chunk * out);
+        for (int64_t c = 0;; ++c) {
+            if (!progress.waitFor([&] { return c < progress.processed() || progress.total_ == c; }) ||
+                progress.total_ == c)
+                return;
+            const Slot& slot = slots[static_cast<size_t>(c % kSlots)];
+            for (size_t k = 0; k < out; ++k) {
+                const float* samples = slot.output[k].data();
+                for (int64_t i = 0; i < slot.frames; ++i)
+                    interleaved[static_cast<size_t>(i) * out + k] = samples[i];
+            }
+            stages.write(interleaved.data(), slot.frames);
+            progress.update([&] { ++progress.written_; });
+        }
+    });
+    progress.update([] {});
+    reader.join();
+    for (std::thread& t : channelThreads)
+        t.join();
+    progress.rethrow();
+}
+
+}  // namespace shelvix_host

@@ -1,0 +1,29 @@
+// The render's stream in three stages that overlap: reading the input, the
+// channels (each on a worker thread, its plug-in instance always on the
+// same one), and writing. Chunks of frames pass through a few slots, so the
+// memory taken depends on the chunk, never on the length of the file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace shelvix_host {
+
+struct RenderStages {
+    // Up to `frames` interleaved frames of every input channel into `into`;
+    // returns the frames read, 0 at the end. On the reading thread.
+    std::function<int64_t(float* into, int64_t frames)> read;
+    // The samples of output channel `k` (input channel picked[k]), in place,
+    // starting at frame `position`. On channel k's worker thread.
+    std::function<void(size_t k, float* samples, int64_t frames, int64_t position)> process;
+    // The interleaved output frames of a chunk, in order. On the calling thread.
+    std::function<void(const float* interleaved, int64_t frames)> write;
+};
+
+// Runs the stream to its end in chunks of `chunkFrames`; the first exception
+// of any stage stops every stage and is thrown here.
+void runRenderStages(int inputChannels, const std::vector<int>& picked, int64_t chunkFrames,
+                     const RenderStages& stages);
+
+}  // namespace shelvix_host
