@@ -3,7 +3,7 @@
 #
 # qemu-aarch64 finds the ARM dynamic loader and libraries through -L, under
 # the cross C library's root. The module itself is linked in
-# cmake/module.cmake and needs only libc and libm, as on x86-64.
+# cmake/vst3.cmake and needs only libc and libm, as on x86-64.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 

@@ -1,7 +1,7 @@
 # The same engine as an LV2 plug-in, in the bundle shelvix.lv2:
 #   shelvix.lv2/manifest.ttl, shelvix.lv2/shelvix.ttl   (generated from metadata/ and lv2/plugin_data.h)
 #   shelvix.lv2/shelvix.so                              (Linux; shelvix.dll on Windows)
-# Include after cmake/module.cmake; cmake/lv2_install.cmake installs the bundle.
+# Include after cmake/module_flags.cmake; cmake/lv2_install.cmake installs the bundle.
 include_guard(GLOBAL)
 
 # LV2's own headers (Debian's lv2-dev) are header-only and platform-free; a

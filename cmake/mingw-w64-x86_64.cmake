@@ -4,7 +4,7 @@
 # The posix thread model is chosen because the tests use std::thread, which
 # the win32 model of GCC 12 lacks. Every executable is linked with -static so
 # that it needs no mingw DLL at run time; the module itself is linked in
-# cmake/module.cmake and imports only KERNEL32 and the C runtime.
+# cmake/vst3.cmake and imports only KERNEL32 and the C runtime.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -2,7 +2,7 @@
 # generator from the class data (vst3/class_data.h). The generator runs on
 # the build machine: in a cross build (the Windows DLL) it is compiled with the
 # build machine's compiler, so no target code is ever run to describe it.
-# Include after cmake/module.cmake; building `shelvix` writes the file.
+# Include after cmake/vst3.cmake; building `shelvix` writes the file.
 include_guard(GLOBAL)
 
 set(SHELVIX_MODULEINFO_GENERATOR_SOURCES

@@ -1,4 +1,4 @@
-// Small host objects: a component handler that counts its references and a
+// VST 3 host objects: a component handler that counts its references and a
 // host context that offers nothing.
 #pragma once
 

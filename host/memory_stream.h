@@ -1,4 +1,4 @@
-// An IBStream over a byte buffer for the state calls of processor and
+// A VST 3 IBStream over a byte buffer for the state calls of processor and
 // controller: it logs the calls it gets and can be told to misbehave. With a
 // capacity it takes its storage up front and allocates nothing in its calls.
 #pragma once

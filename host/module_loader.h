@@ -1,4 +1,4 @@
-// Loads a .vst3 bundle as a host does: finds the module file inside it, opens
+// Loads a VST 3 bundle (.vst3) as a host does: finds the module file inside it, opens
 // it with the platform's loader and resolves the exports.
 #pragma once
 

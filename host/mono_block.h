@@ -1,4 +1,4 @@
-// The ProcessData of one block with one mono input and one mono output bus,
+// The VST 3 ProcessData of one block with one mono input and one mono output bus,
 // as a host hands it to process. in and out may be the same buffer.
 #pragma once
 

@@ -1,6 +1,7 @@
-// IParameterChanges and IParamValueQueue in storage taken once, up front:
-// refilled block after block, on an audio thread too, without allocating.
-// A hook lets a test act at the exact moment the plug-in makes a call.
+// VST 3 IParameterChanges and IParamValueQueue in storage taken once, up
+// front: refilled block after block, on an audio thread too, without
+// allocating. A hook lets a test act at the exact moment the plug-in makes a
+// call.
 #pragma once
 
 #include <functional>

@@ -1,4 +1,4 @@
-// A processor and its controller, created through a factory and driven in the
+// A VST 3 processor and its controller, created through a factory and driven in the
 // order hosts use: the common host-side chores in one place.
 #pragma once
 

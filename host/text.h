@@ -1,4 +1,4 @@
-// UTF-16 text of the interface, to and from std::string (ASCII only).
+// UTF-16 text of the VST 3 interface, to and from std::string (ASCII only).
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
-// The FUnknown slots of host objects that the host owns outright: they offer
-// no further interface and are never freed through their count.
+// The VST 3 FUnknown slots of host objects that the host owns outright: they
+// offer no further interface and are never freed through their count.
 #pragma once
 
 #include "vst3/abi/funknown.h"

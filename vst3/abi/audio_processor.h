@@ -17,19 +17,19 @@ enum SymbolicSampleSizes : int32_t { kSample32 = 0, kSample64 = 1 };
 enum ProcessModes : int32_t { kRealtime = 0, kPrefetch = 1, kOffline = 2 };
 
 struct ProcessSetup {
-    int32_t processMode;
-    int32_t symbolicSampleSize;
-    int32_t maxSamplesPerBlock;
-    SampleRate sampleRate;  // Hz
+    int32_t processMode;         // ProcessModes: realtime, prefetch or offline
+    int32_t symbolicSampleSize;  // SymbolicSampleSizes: 32- or 64-bit samples
+    int32_t maxSamplesPerBlock;  // the most samples any process call of this setup brings
+    SampleRate sampleRate;       // Hz
 };
 static_assert(sizeof(ProcessSetup) == 24 && offsetof(ProcessSetup, sampleRate) == 16);
 
 struct AudioBusBuffers {
-    int32_t numChannels;
+    int32_t numChannels;    // channels of the bus as arranged; 1 for mono, 0 when only parameters flush
     uint64_t silenceFlags;  // bit n: channel n is all zeros
     union {
-        float** channelBuffers32;  // numChannels sample pointers
-        double** channelBuffers64;
+        float** channelBuffers32;   // numChannels sample pointers, when the sample size is kSample32
+        double** channelBuffers64;  // the same storage, when the sample size is kSample64
     };
 };
 static_assert(sizeof(AudioBusBuffers) == 24 && offsetof(AudioBusBuffers, silenceFlags) == 8);
@@ -69,18 +69,18 @@ struct IParameterChangesVtbl {
 static_assert(sizeof(IParameterChangesVtbl) == 6 * sizeof(void*));
 
 struct ProcessData {
-    int32_t processMode;
-    int32_t symbolicSampleSize;
-    int32_t numSamples;  // may be 0: the host only flushes parameters
-    int32_t numInputs;   // audio input buses
-    int32_t numOutputs;  // audio output buses
-    AudioBusBuffers* inputs;
-    AudioBusBuffers* outputs;
-    IParameterChanges* inputParameterChanges;  // may be null
-    IParameterChanges* outputParameterChanges;
-    void* inputEvents;
-    void* outputEvents;
-    void* processContext;
+    int32_t processMode;                        // ProcessModes; realtime and prefetch may swap without a new setup
+    int32_t symbolicSampleSize;                 // SymbolicSampleSizes: picks channelBuffers32 or channelBuffers64
+    int32_t numSamples;                         // may be 0: the host only flushes parameters
+    int32_t numInputs;                          // audio input buses
+    int32_t numOutputs;                         // audio output buses
+    AudioBusBuffers* inputs;                    // numInputs entries, one per bus in bus order, active or not
+    AudioBusBuffers* outputs;                   // numOutputs entries, likewise; a sample pointer may equal an input's
+    IParameterChanges* inputParameterChanges;   // the host's changes for this block; may be null
+    IParameterChanges* outputParameterChanges;  // may be null; for changes the plug-in reports (this one makes none)
+    void* inputEvents;                          // IEventList, may be null; not read (no event bus)
+    void* outputEvents;                         // IEventList, may be null; not written
+    void* processContext;                       // ProcessContext (transport, tempo), may be null; not read
 };
 static_assert(sizeof(ProcessData) == 80 && offsetof(ProcessData, inputs) == 24);
 static_assert(offsetof(ProcessData, inputParameterChanges) == 40 && offsetof(ProcessData, processContext) == 72);

@@ -15,18 +15,18 @@ struct BusInfo {
     int32_t mediaType;     // MediaTypes
     int32_t direction;     // BusDirections
     int32_t channelCount;  // 1 for mono
-    String128 name;
-    int32_t busType;  // BusTypes
-    uint32_t flags;   // kDefaultActive
+    String128 name;        // UTF-16, shown by the host
+    int32_t busType;       // BusTypes: main buses come before aux buses
+    uint32_t flags;        // kDefaultActive: the host should switch the bus on after creating the object
 };
 static_assert(sizeof(BusInfo) == 276 && alignof(BusInfo) == 4);
 static_assert(offsetof(BusInfo, name) == 12 && offsetof(BusInfo, busType) == 268);
 static_assert(offsetof(BusInfo, flags) == 272);
 
 struct RoutingInfo {
-    int32_t mediaType;
-    int32_t busIndex;
-    int32_t channel;  // -1: all channels
+    int32_t mediaType;  // MediaTypes
+    int32_t busIndex;   // the bus's index within its media type and direction
+    int32_t channel;    // -1: all channels
 };
 static_assert(sizeof(RoutingInfo) == 12);
 

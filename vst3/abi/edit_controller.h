@@ -12,14 +12,14 @@ inline constexpr int32_t kCanAutomate = 0x1;
 inline constexpr int32_t kRootUnitId = 0;
 
 struct ParameterInfo {
-    ParamID id;
-    String128 title;
-    String128 shortTitle;
-    String128 units;
-    int32_t stepCount;                  // 0: continuous
+    ParamID id;                         // the parameter's ID, stable across versions and saves
+    String128 title;                    // UTF-16 name, e.g. "Cutoff"
+    String128 shortTitle;               // UTF-16, a shorter name for narrow displays
+    String128 units;                    // UTF-16 unit, e.g. "Hz"
+    int32_t stepCount;                  // 0: continuous; n: n + 1 discrete values
     ParamValue defaultNormalizedValue;  // 0..1
-    int32_t unitId;
-    int32_t flags;  // kCanAutomate
+    int32_t unitId;                     // the unit (group) it belongs to; kRootUnitId: none
+    int32_t flags;                      // ParameterFlags bits, here kCanAutomate
 };
 static_assert(sizeof(ParameterInfo) == 792 && alignof(ParameterInfo) == 8);
 static_assert(offsetof(ParameterInfo, title) == 4 && offsetof(ParameterInfo, shortTitle) == 260);

@@ -15,34 +15,34 @@ inline constexpr uint32_t kDistributable = 1;  // processor and controller share
 
 struct PFactoryInfo {
     char vendor[64];  // 8-bit texts, zero-terminated within the field
-    char url[256];
-    char email[128];
-    int32_t flags;
+    char url[256];    // the vendor's web address
+    char email[128];  // the vendor's contact address
+    int32_t flags;    // FactoryFlags bits, here kFactoryFlagUnicode
 };
 static_assert(sizeof(PFactoryInfo) == 452 && alignof(PFactoryInfo) == 4);
 static_assert(offsetof(PFactoryInfo, url) == 64 && offsetof(PFactoryInfo, email) == 320);
 static_assert(offsetof(PFactoryInfo, flags) == 448);
 
 struct PClassInfo {
-    char cid[16];
-    int32_t cardinality;
-    char category[32];
-    char name[64];
+    char cid[16];         // the class ID, 16 bytes in TUID order, not text
+    int32_t cardinality;  // how many instances may exist at once: kManyInstances
+    char category[32];    // 8-bit, e.g. "Audio Module Class" or "Component Controller Class"
+    char name[64];        // 8-bit name shown by the host
 };
 static_assert(sizeof(PClassInfo) == 116 && alignof(PClassInfo) == 4);
 static_assert(offsetof(PClassInfo, cardinality) == 16 && offsetof(PClassInfo, category) == 20);
 static_assert(offsetof(PClassInfo, name) == 52);
 
 struct PClassInfo2 {
-    char cid[16];
-    int32_t cardinality;
-    char category[32];
-    char name[64];
-    uint32_t classFlags;
+    char cid[16];             // as in PClassInfo
+    int32_t cardinality;      // as in PClassInfo
+    char category[32];        // as in PClassInfo
+    char name[64];            // as in PClassInfo
+    uint32_t classFlags;      // ComponentFlags bits, e.g. kDistributable
     char subCategories[128];  // '|'-separated, e.g. "Fx|Filter"
-    char vendor[64];
-    char version[64];
-    char sdkVersion[64];
+    char vendor[64];          // 8-bit, the class's vendor
+    char version[64];         // 8-bit, e.g. "1.3.0.1"
+    char sdkVersion[64];      // 8-bit, the interface version it was built for: "VST 3.7.12"
 };
 static_assert(sizeof(PClassInfo2) == 440 && alignof(PClassInfo2) == 4);
 static_assert(offsetof(PClassInfo2, classFlags) == 116 && offsetof(PClassInfo2, subCategories) == 120);
@@ -50,15 +50,15 @@ static_assert(offsetof(PClassInfo2, vendor) == 248 && offsetof(PClassInfo2, vers
 static_assert(offsetof(PClassInfo2, sdkVersion) == 376);
 
 struct PClassInfoW {
-    char cid[16];
-    int32_t cardinality;
-    char category[32];  // 8-bit
-    char16 name[64];    // UTF-16
-    uint32_t classFlags;
-    char subCategories[128];  // 8-bit
-    char16 vendor[64];
-    char16 version[64];
-    char16 sdkVersion[64];
+    char cid[16];             // as in PClassInfo
+    int32_t cardinality;      // as in PClassInfo
+    char category[32];        // 8-bit
+    char16 name[64];          // UTF-16
+    uint32_t classFlags;      // as in PClassInfo2
+    char subCategories[128];  // 8-bit, as in PClassInfo2
+    char16 vendor[64];        // UTF-16
+    char16 version[64];       // UTF-16
+    char16 sdkVersion[64];    // UTF-16
 };
 static_assert(sizeof(PClassInfoW) == 696 && alignof(PClassInfoW) == 4);
 static_assert(offsetof(PClassInfoW, name) == 52 && offsetof(PClassInfoW, classFlags) == 180);

@@ -1,6 +1,12 @@
 // Basic types, result codes and identifiers of the VST 3 binary interface.
 // Everything that differs between platforms (result-code values and the
 // byte order of identifiers) is decided here and nowhere else.
+//
+// Calling convention of every slot and export: each slot is a plain function
+// whose first argument is the interface pointer, so no annotation is needed.
+//   Linux: the C convention of the System V x86-64 ABI, or of AAPCS64 on aarch64.
+//   Windows x86-64: the Microsoft x64 convention (x64 compilers ignore the SDK's __stdcall).
+//   macOS: Apple's variants of the same two, with the same register use for these calls.
 #pragma once
 
 #include <cstddef>
@@ -45,7 +51,7 @@ inline constexpr tresult kResultTrue = kResultOk;
 // A 16-byte identifier, laid out for this platform when the module is built.
 // The interface passes identifiers as a pointer to their first byte.
 struct TUID {
-    char bytes[16];
+    char bytes[16];  // the identifier in this platform's byte order (see makeTuid)
 };
 static_assert(sizeof(TUID) == 16 && alignof(TUID) == 1);
 

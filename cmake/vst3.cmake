@@ -1,15 +1,7 @@
-# The plug-in module, placed in the standard bundle:
+# The VST 3 plug-in module, placed in the standard bundle:
 #   shelvix.vst3/Contents/<arch>-linux/shelvix.so       (Linux)
 #   shelvix.vst3/Contents/x86_64-win/shelvix.vst3      (Windows, the DLL named as the bundle)
 #   shelvix.vst3/Contents/MacOS/shelvix                 (macOS)
-
-# Flags of everything that goes into the module: no exceptions, no RTTI, no
-# C++ runtime, nothing visible but the entry points.
-add_library(shelvix_module_flags INTERFACE)
-target_compile_options(shelvix_module_flags INTERFACE
-  -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables
-  -fvisibility=hidden -fvisibility-inlines-hidden
-  -Wall -Wextra -Werror=switch)
 
 set(SHELVIX_MODULE_SOURCES
   vst3/factory.cpp
@@ -33,7 +25,6 @@ endif()
 add_library(shelvix_module_objects OBJECT ${SHELVIX_MODULE_SOURCES})
 target_link_libraries(shelvix_module_objects PUBLIC shelvix_core shelvix_metadata shelvix_dsp shelvix_module_flags)
 set_target_properties(shelvix_module_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
-set_target_properties(shelvix_metadata PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 if(NOT APPLE)
   # The macOS hooks share everything else with Linux; compile them here too so
@@ -42,18 +33,6 @@ if(NOT APPLE)
   target_link_libraries(shelvix_macos_exports_check PRIVATE shelvix_module_flags)
   target_include_directories(shelvix_macos_exports_check PRIVATE ${PROJECT_SOURCE_DIR})
 endif()
-
-# Links a Linux module that needs nothing but libc and libm and exports only
-# what the version script lists.
-function(shelvix_link_linux_module target exports_map)
-  target_link_options(${target} PRIVATE -static-libgcc -Wl,--as-needed -Wl,--version-script=${exports_map})
-  # (A sanitized module takes its runtime from the host executable.)
-  if(NOT SHELVIX_SANITIZE)
-    target_link_options(${target} PRIVATE -Wl,--no-undefined)
-  endif()
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${exports_map})
-  target_link_libraries(${target} PRIVATE m)
-endfunction()
 
 add_library(shelvix MODULE $<TARGET_OBJECTS:shelvix_module_objects> $<TARGET_OBJECTS:shelvix_core>
                            $<TARGET_OBJECTS:shelvix_metadata>)
