@@ -189,7 +189,7 @@ TEST(ResponseCsv, AtTwentyHertzMatchesTheWholeImpulseResponse)
         const tooltest::ToolRun run = runTool(
             {"response", tooltest::bundle(), "--set", "Cutoff=20", "--set", gain, "-o", folder / "r.svg", "--csv"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        std::istringstream csv(slurp(folder / "r.csv"));
+        std::istringstream csv(tooltest::fileBytes(folder / "r.csv"));
         std::string line;
         std::getline(csv, line);
         const std::vector<float> response = wholeImpulseResponse(20.0f, gainDb, 48000.0f);
