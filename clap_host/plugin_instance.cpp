@@ -52,6 +52,14 @@ Instance::~Instance()
         plugin->destroy(plugin);
 }
 
+const clap_plugin* Instance::release()
+{
+    const clap_plugin* released = plugin;
+    plugin = nullptr;
+    active_ = processing_ = false;
+    return released;
+}
+
 bool Instance::activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames)
 {
     deactivate();

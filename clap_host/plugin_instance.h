@@ -33,6 +33,8 @@ public:
     bool startProcessing();
     void stopProcessing();
     bool active() const { return active_; }
+    // Forgets the plug-in without a call, for a caller that destroys it itself.
+    const clap_plugin* release();
     bool processing() const { return processing_; }
 
     // One mono block through process; in and out may be the same buffer.

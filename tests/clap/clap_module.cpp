@@ -54,7 +54,10 @@ Session::Session(double sampleRate)
 
 double eventValue(clap_id id, double plain)
 {
-    return plain;  // (until the Cutoff scale is known)
+    const uint64_t position = parameterIndexById(id);
+    if (position == parameterNotFound || parameterRows[position].scale == ParameterScale::linear)
+        return plain;
+    return parameterPlainToNormalized(parameterRecordAt(position), plain);
 }
 
 }  // namespace claptest

@@ -30,7 +30,9 @@ struct Session {
 
 inline constexpr clap_id cutoffId = dataCutoffParamId, gainId = dataGainParamId;
 
-// The event value a host sends for a plain value in the parameter's unit (Hz, dB).
+// The event value a host sends for a plain value in the parameter's unit:
+// Gain in dB, Cutoff as its position 0..1 on the logarithmic scale (a CLAP
+// host moves values linearly), the VST 3 build's normalized value.
 double eventValue(clap_id id, double plain);
 
 }  // namespace claptest
