@@ -164,10 +164,9 @@ TEST(ClapEvents, ValuesOutsideTheRangeAreClamped)
         clap_id id;
         double sent, heard;
     } cases[] = {
-        {gainId, 50, gain.max_value},          {gainId, inf, gain.max_value},
-        {gainId, -1e300, gain.min_value},      {gainId, -inf, gain.min_value},
-        {cutoffId, 7, cutoff.max_value},       {cutoffId, inf, cutoff.max_value},
-        {cutoffId, -0.5, cutoff.min_value},    {cutoffId, -inf, cutoff.min_value},
+        {gainId, 50, gain.max_value},       {gainId, inf, gain.max_value},      {gainId, -1e300, gain.min_value},
+        {gainId, -inf, gain.min_value},     {cutoffId, 7, cutoff.max_value},    {cutoffId, inf, cutoff.max_value},
+        {cutoffId, -0.5, cutoff.min_value}, {cutoffId, -inf, cutoff.min_value},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " at " << c.sent);
@@ -182,8 +181,7 @@ TEST(ClapEvents, ACookieAndNoCookieAreTheSame)
 {
     Session s;
     void* cookie = s.instance->paramInfo(1)->cookie;
-    const auto withCookie =
-        withFirstBlock([&](claphost::InputEvents& e) { e.addParamValue(200, gainId, -9, cookie); });
+    const auto withCookie = withFirstBlock([&](claphost::InputEvents& e) { e.addParamValue(200, gainId, -9, cookie); });
     const auto without = withFirstBlock([&](claphost::InputEvents& e) { e.addParamValue(200, gainId, -9); });
     EXPECT_EQ(test::firstDifference(withCookie, without), -1);
 }
@@ -255,8 +253,9 @@ TEST(ClapEvents, ConstantInputAndTheOutputsConstantMask)
         EXPECT_EQ(test::firstDifference(out, reference), -1) << "the input's mask is only a hint";
         const uint64_t mask = hinted.outputs[0].constant_mask;
         EXPECT_EQ(mask & ~uint64_t{1}, 0u) << "no bits beyond the one channel";
-        if (mask & 1)
+        if (mask & 1) {
             EXPECT_EQ(std::count(out.begin(), out.end(), out[0]), static_cast<long>(block));
+        }
     }
 }
 

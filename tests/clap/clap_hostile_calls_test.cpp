@@ -24,10 +24,12 @@ struct Prepared {
         : s()
         , p(s.instance->plugin)
     {
-        if (state != State::inactive)
+        if (state != State::inactive) {
             EXPECT_TRUE(s.instance->activate(48000, 1, 512));
-        if (state == State::processing)
+        }
+        if (state == State::processing) {
             EXPECT_TRUE(s.instance->startProcessing());
+        }
     }
     // One block of ones through the instance in whatever state it is left:
     // finite output and CONTINUE once processing.
@@ -155,10 +157,9 @@ const Breach breaches[] = {
      }},
     {"an event list that hands out null", State::processing,
      [](Prepared& x) {
-         static const clap_input_events nulls{nullptr, [](const clap_input_events*) { return 3u; },
-                                              [](const clap_input_events*, uint32_t) -> const clap_event_header* {
-                                                  return nullptr;
-                                              }};
+         static const clap_input_events nulls{
+             nullptr, [](const clap_input_events*) { return 3u; },
+             [](const clap_input_events*, uint32_t) -> const clap_event_header* { return nullptr; }};
          return processWith(x, [](auto& b) { b.process.in_events = &nulls; }) == CLAP_PROCESS_CONTINUE;
      }},
     {"a block longer than announced", State::processing,
@@ -168,7 +169,8 @@ const Breach breaches[] = {
          return status == CLAP_PROCESS_CONTINUE && std::isfinite(out[4095]);
      }},
     {"get_extension of null", State::inactive, [](Prepared& x) { return !x.p->get_extension(x.p, nullptr); }},
-    {"get_info into null", State::inactive, [](Prepared& x) { return !x.s.instance->params->get_info(x.p, 0, nullptr); }},
+    {"get_info into null", State::inactive,
+     [](Prepared& x) { return !x.s.instance->params->get_info(x.p, 0, nullptr); }},
     {"get_value into null", State::inactive,
      [](Prepared& x) { return !x.s.instance->params->get_value(x.p, gainId, nullptr); }},
     {"value_to_text into null", State::inactive,

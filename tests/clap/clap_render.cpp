@@ -30,8 +30,7 @@ std::vector<float> renderClap(const std::vector<float>& in, const Playback& play
             const Point& p = playback.points[next];
             events.addParamValue(static_cast<uint32_t>(p.frame - at), p.id, eventValue(p.id, p.plain));
         }
-        if (plugin.process(in.data() + at, out.data() + at, static_cast<uint32_t>(n), &events) !=
-            CLAP_PROCESS_CONTINUE)
+        if (plugin.process(in.data() + at, out.data() + at, static_cast<uint32_t>(n), &events) != CLAP_PROCESS_CONTINUE)
             std::abort();
     }
     return out;

@@ -110,7 +110,7 @@ TEST(ClapState, TakesAndClampsWhatTheVst3ProcessorTakes)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<uint8_t> cases[] = {
-        bytesOf(50000, -30), bytesOf(inf, -inf), bytesOf(-inf, inf), bytesOf(0, 20.5f),
+        bytesOf(50000, -30),         bytesOf(inf, -inf),  bytesOf(-inf, inf),       bytesOf(0, 20.5f),
         bytesOf(19.999998f, 1e-45f), bytesOf(20000, -20), bytesOf(500.25f, 6.125f),
     };
     for (const auto& bytes : cases) {
@@ -136,7 +136,8 @@ TEST(ClapState, RefusesWhatTheVst3ProcessorRefusesAndChangesNothing)
         {"empty", {}},
         {"7 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 7)},
         {"4 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 4)},
-        {"9 bytes", [&] {
+        {"9 bytes",
+         [&] {
              auto b = good;
              b.push_back(0);
              return b;
@@ -192,8 +193,10 @@ TEST(ClapState, SaveFailsOnAStreamThatRefusesAndNeverHangs)
     const struct {
         const char* what;
         int failAt, fullAt;
-    } cases[] = {{"the first write fails", 1, 0}, {"a later write fails", 4, 0},
-                 {"the stream is full", 0, 1},    {"the stream fills up", 0, 3}};
+    } cases[] = {{"the first write fails", 1, 0},
+                 {"a later write fails", 4, 0},
+                 {"the stream is full", 0, 1},
+                 {"the stream fills up", 0, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         claphost::OutputStream stream;
