@@ -13,6 +13,13 @@
 #include "clap_host/plugin_instance.h"
 #include "clap_host/process_block.h"
 
+// The plug-ins leave allocations behind when they are unloaded, which the
+// leak checker of the sanitizer builds would report as this program's.
+extern "C" const char* __lsan_default_options()
+{
+    return "detect_leaks=0";
+}
+
 namespace {
 
 const std::filesystem::path zamFolder = "/usr/lib/clap";
