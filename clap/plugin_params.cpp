@@ -79,14 +79,20 @@ bool paramsValueToText(const clap_plugin* plugin, clap_id id, double value, char
     return true;
 }
 
-// A text starts with a number, after an optional minus sign.
-bool startsWithNumber(const char* text)
+bool isDigit(char c)
 {
-    const char* digit = text[0] == '-' ? text + 1 : text;
-    return digit[0] >= '0' && digit[0] <= '9';
+    return c >= '0' && c <= '9';
 }
 
-// Reads what the VST 3 controller reads ("500", "500 Hz", "-6.5"), clamped
+// A text starts with a number, after an optional minus sign: a digit, or a
+// point and a digit (".5").
+bool startsWithNumber(const char* text)
+{
+    const char* number = text[0] == '-' ? text + 1 : text;
+    return isDigit(number[0]) || (number[0] == '.' && isDigit(number[1]));
+}
+
+// Reads what the VST 3 controller reads ("500", "500 Hz", "-6.5", ".5"), clamped
 // into the exposed range; a text without a number is refused.
 bool paramsTextToValue(const clap_plugin* plugin, clap_id id, const char* text, double* value)
 {

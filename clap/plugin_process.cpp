@@ -74,7 +74,10 @@ void filterFrames(Engine* engine, const MonoBuffers& buffers, uint32_t from, uin
 }
 
 // The block with its events. With `audio` false (no usable buffers, or no
-// frames) the events are applied and no sample is touched.
+// frames) the events are applied and no sample is touched. The frames
+// between the first and the last change are filtered with the value lock
+// held, so that each change reaches the engine at its frame: a host thread
+// that wants the lock then waits for them (the audio thread never waits).
 void runBlock(ShelfPlugin* shelf, const clap_process* process, const MonoBuffers& buffers, bool audio)
 {
     const clap_input_events* events = process->in_events;
@@ -97,9 +100,9 @@ void runBlock(ShelfPlugin* shelf, const clap_process* process, const MonoBuffers
         }
         exchangeStoreChange(&shelf->exchange, k, plain, locked, &shelf->engine);
     }
+    paramPassEnd(shelf, locked);
     if (audio && done < frames)
         filterFrames(&shelf->engine, buffers, done, frames);
-    paramPassEnd(shelf, locked);
 }
 
 }  // namespace

@@ -49,14 +49,16 @@ void pluginDestroy(const clap_plugin* plugin)
 // included, from silence. The engine takes blocks of any length, so the frame
 // counts the host announces are not needed (hosts get them wrong: min above
 // max, zeros, longer blocks than announced). Refused: a second activate, and
-// a rate that is not a positive float.
+// a rate that is no positive finite float (as the VST 3 processor's setup
+// refuses it: it would break the filters' coefficients).
 bool pluginActivate(const clap_plugin* plugin, double sampleRate, uint32_t, uint32_t)
 {
     ShelfPlugin* shelf = initializedPlugin(plugin);
-    if (!shelf || flagIsSet(shelf->active) || !(sampleRate > 0 && sampleRate <= FLT_MAX))
+    const float rate = static_cast<float>(sampleRate);
+    if (!shelf || flagIsSet(shelf->active) || !(rate > 0.0f && rate <= FLT_MAX))
         return false;
     exchangeAdopt(&shelf->exchange, &shelf->engine);
-    engineSetSampleRate(&shelf->engine, static_cast<float>(sampleRate));
+    engineSetSampleRate(&shelf->engine, rate);
     engineReset(&shelf->engine);
     const double tail = sampleRate * tailSeconds + 1;
     std::atomic_ref<uint32_t>(shelf->tailFrames)

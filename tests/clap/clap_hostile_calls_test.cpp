@@ -111,6 +111,10 @@ const Breach breaches[] = {
     {"activate at a NaN rate", State::inactive, [](Prepared& x) { return !x.p->activate(x.p, nan, 1, 512); }},
     {"activate at an infinite rate", State::inactive,
      [](Prepared& x) { return !x.p->activate(x.p, std::numeric_limits<double>::infinity(), 1, 512); }},
+    {"activate at a rate below the smallest float", State::inactive,
+     [](Prepared& x) { return !x.p->activate(x.p, 1e-300, 1, 512); }},
+    {"activate at a rate beyond the largest float", State::inactive,
+     [](Prepared& x) { return !x.p->activate(x.p, 1e39, 1, 512); }},
     {"deactivate while processing", State::processing,
      [](Prepared& x) {
          x.p->deactivate(x.p);

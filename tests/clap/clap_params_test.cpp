@@ -124,9 +124,8 @@ TEST(ClapParams, TypedTextsReadAsTheVst3ControllerReadsThem)
     }
 }
 
-// The VST 3 controller reads ".5" as 0.5; the module refuses a text that
-// does not start with a digit (after a minus). Enabled once it reads these.
-TEST(ClapParams, DISABLED_ATextStartingWithAPointIsANumberAsForTheVst3Controller)
+// The VST 3 controller reads ".5" as 0.5, and so does the module.
+TEST(ClapParams, ATextStartingWithAPointIsANumberAsForTheVst3Controller)
 {
     Session s;
     Vst3Texts vst3;
