@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # shelvix-host takes NAME.clap wherever it takes NAME.vst3: render writes the
-# same file (settings, automation of either parameter, any block size),
+# same samples (settings, automation of either parameter, any block size),
 # response measures the same curves, info describes the same ports and
 # parameters. CLAP declares no units, so the .clap's values are bare
 # numbers: labels are compared without " Hz" and " dB".
@@ -12,6 +12,13 @@ mkdir -p "$scratch"
 cd "$scratch"
 withoutUnits() { sed -e 's/ Hz\b//g' -e 's/ dB\b//g' -e 's/\(vst3\|clap\)\././g' "$@"; }
 fail() { echo "$*"; exit 1; }
+# The same samples: the files from their data chunk on (the PEAK chunk
+# before it holds the time of writing).
+sameSamples() {
+  local at
+  at=$(grep -obUa 'data' "$1" | head -1 | cut -d: -f1)
+  [ -n "$at" ] && cmp -s "$1" "$2" -i "$at"
+}
 
 "$tool" generate noise in.wav --rate 44100 --seconds 2 --sample-format float >/dev/null
 renders=(
@@ -25,8 +32,8 @@ for i in "${!renders[@]}"; do
   "$tool" render "$vst3" in.wav "vst3.$i.wav" ${renders[$i]} >/dev/null
   # shellcheck disable=SC2086
   "$tool" render "$clap" in.wav "clap.$i.wav" ${renders[$i]} >/dev/null
-  cmp "vst3.$i.wav" "clap.$i.wav" || fail "render ${renders[$i]}: the files differ"
-  echo "render ${renders[$i]}: the same file"
+  sameSamples "vst3.$i.wav" "clap.$i.wav" || fail "render ${renders[$i]}: the samples differ"
+  echo "render ${renders[$i]}: the same samples"
 done
 
 for format in vst3 clap; do
