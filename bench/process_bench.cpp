@@ -118,8 +118,8 @@ public:
     }
     void setChange(int which)
     {
-        changes_.queues[0].points[0].value = kCutoffNormalized[which];
-        changes_.queues[1].points[0].value = kGainNormalized[which];
+        changes_.queue(0).points()[0].value = kCutoffNormalized[which];
+        changes_.queue(1).points()[0].value = kGainNormalized[which];
     }
     float* out() { return out_.data(); }
 

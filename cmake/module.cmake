@@ -9,7 +9,7 @@ add_library(shelvix_module_flags INTERFACE)
 target_compile_options(shelvix_module_flags INTERFACE
   -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables
   -fvisibility=hidden -fvisibility-inlines-hidden
-  -Wall -Wextra)
+  -Wall -Wextra -Werror=switch)
 
 set(SHELVIX_MODULE_SOURCES
   vst3/factory.cpp

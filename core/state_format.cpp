@@ -21,20 +21,21 @@ bool stateDecode(const void* bytes, size_t length, float (&plain)[parameterCount
 {
     if (length != stateSize)
         return false;
-    float read[parameterCount];
-    for (uint64_t k = 0; k < parameterCount; ++k) {
-        read[k] = floatAt(static_cast<const uint8_t*>(bytes) + 4 * k);
-        if (read[k] != read[k])
+    float read[stateLayoutCount];
+    for (size_t slot = 0; slot < stateLayoutCount; ++slot) {
+        read[slot] = floatAt(static_cast<const uint8_t*>(bytes) + 4 * slot);
+        if (read[slot] != read[slot])
             return false;
     }
-    // Stream position k holds the value of the parameter at position k.
-    for (uint64_t k = 0; k < parameterCount; ++k)
-        plain[k] = static_cast<float>(parameterAdjust(&parameterInData[k], read[k]));
+    for (size_t slot = 0; slot < stateLayoutCount; ++slot) {
+        const uint64_t row = stateSlots.row[slot];
+        plain[row] = static_cast<float>(parameterAdjust(&parameterInData[row], read[slot]));
+    }
     return true;
 }
 
 void stateEncode(const float (&plain)[parameterCount], void* bytes)
 {
-    for (uint64_t k = 0; k < parameterCount; ++k)
-        putFloat(plain[k], static_cast<uint8_t*>(bytes) + 4 * k);
+    for (size_t slot = 0; slot < stateLayoutCount; ++slot)
+        putFloat(plain[stateSlots.row[slot]], static_cast<uint8_t*>(bytes) + 4 * slot);
 }

@@ -13,10 +13,12 @@
 //   reconciliation sets valuesSynced and clears stateLoaded. valuesSynced set
 //   means both sets agree.
 //
-// A format's audio pass: exchangeTry once; if held, exchangeReconcile, then
-// exchangeStoreChange for each change the host sends (locked or not), then
-// exchangeRelease. Its state load and save call exchangeLoadState and
-// exchangeSnapshot; its activation calls exchangeAdopt.
+// A format's audio pass: exchangeTry once; if held, exchangeReconcile; then
+// exchangeStoreChange for each change the host sends, saying whether the lock
+// is held; then, if held, exchangeRelease. A pass with no changes may skip the
+// try while exchangeSettled holds (the VST 3 processor does). Its state load
+// and save call exchangeLoadState and exchangeSnapshot, its activation
+// exchangeAdopt.
 //
 // audioValues belong to the audio thread (and to initialization and
 // activation while nothing is processed); sharedValues and stateLoaded to the

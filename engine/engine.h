@@ -1,21 +1,17 @@
 // The shelf engine: one first-order low-shelf on one mono channel, behind the
-// five operations the processor drives. Parameter 0 is the cutoff in Hz,
-// parameter 1 the gain in dB. No memory beyond the record, no errors, and
+// five operations the processor drives, its parameters in the slots of
+// engine/engine_params.h (the cutoff in Hz, the gain in dB). No memory beyond the record, no errors, and
 // engineProcess makes no library call, takes no lock and allocates nothing.
 #pragma once
 
 #include <cstddef>
 
 #include "dsp/ql_ls1.h"
+#include "engine/engine_params.h"
 
 struct Engine {
     ql_ls1_coeffs coeffs;
     ql_ls1_state state;
-};
-
-enum : size_t {
-    kEngineParamCutoff = 0,  // Hz
-    kEngineParamGain = 1,    // dB
 };
 
 // Defaults: 1000 Hz, 0 dB. Sample-rate fields and filter memory come with
@@ -38,24 +34,26 @@ inline void engineReset(Engine* engine)
 }
 
 // Marks a change only; nothing is recomputed before the next block. Other
-// indices are ignored.
+// indices are ignored. No default case: a slot added without its case here
+// stops the build.
 inline void engineSetParameter(Engine* engine, size_t index, float value)
 {
-    switch (index) {
+    switch (static_cast<EngineParam>(index)) {
     case kEngineParamCutoff:
         ql_ls1_set_cutoff(&engine->coeffs, value);
         break;
     case kEngineParamGain:
         ql_ls1_set_dc_gain_db(&engine->coeffs, value);
         break;
-    default:
+    case kEngineParamCount:
         break;
     }
 }
 
 // Filter memory beyond this can overflow on its way to the output at gains up
 // to +20 dB (x10), and memory that has overflowed stays NaN or infinite for
-// ever. Only samples beyond 1e37, far above any audio, come near it.
+// ever. Only samples far above any audio come near it: at 48 kHz one must
+// reach about 2.4e34 (a cutoff near 13 kHz) to 5.4e37 (20 Hz) to overflow.
 inline constexpr float kEngineMemoryLimit = 0x1p124f;  // FLT_MAX / 16
 
 // Clears filter memory that a non-finite or huge sample has spoilt, so that

@@ -1,8 +1,8 @@
 // The LV2 module: the shelf engine behind the LV2 descriptor's callbacks.
 // Control values are read once at the start of each run() and applied before
-// the block, as the VST 3 processor applies a change at offset 0; activate
-// takes the current values without a glide. run() allocates nothing, takes no
-// lock and calls nothing of the system.
+// the block, as the VST 3 processor applies a change at offset 0; the first
+// run() after activate starts on the values the ports hold then, without a
+// glide. run() allocates nothing, takes no lock and calls nothing of the system.
 #include <cstdlib>
 
 #include <lv2/core/lv2.h>
@@ -19,6 +19,7 @@ struct ShelfPlugin {
     float* output;
     const float* controls[parameterCount];  // the host's control ports, by row
     float values[parameterCount];           // plain values the engine has, by row
+    bool starting;                          // activated, not run since
 };
 
 // The value of a control port as the engine takes it, or false to keep the
@@ -75,12 +76,15 @@ void connectPort(LV2_Handle instance, uint32_t port, void* data)
         plugin->controls[port - lv2PortFirstControl] = static_cast<const float*>(data);
 }
 
-// Starts on the current control values, without a glide, from silence.
+// Starts from silence. Hosts (Ardour loading a session, lv2file) activate
+// while the ports still hold the defaults and write the saved values just
+// before the first run(), so that run() starts on them without a glide.
 void activate(LV2_Handle instance)
 {
     auto* plugin = static_cast<ShelfPlugin*>(instance);
     takeControls(plugin);
     engineReset(&plugin->engine);
+    plugin->starting = true;
 }
 
 void run(LV2_Handle instance, uint32_t sampleCount)
@@ -88,6 +92,10 @@ void run(LV2_Handle instance, uint32_t sampleCount)
     auto* plugin = static_cast<ShelfPlugin*>(instance);
     const DenormalMode callerMode = denormalModeEnter();
     takeControls(plugin);
+    if (plugin->starting) {
+        engineReset(&plugin->engine);  // no sample has gone through since activate
+        plugin->starting = false;
+    }
     if (plugin->input && plugin->output)
         engineProcess(&plugin->engine, &plugin->input, &plugin->output, sampleCount);
     denormalModeLeave(callerMode);

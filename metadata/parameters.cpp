@@ -4,10 +4,7 @@
 
 uint64_t parameterIndexById(ParameterId id)
 {
-    for (uint64_t position = 0; position < parameterCount; ++position)
-        if (parameterRows[position].id == id)
-            return position;
-    return parameterNotFound;
+    return parameterPositionOf(id);
 }
 
 double parameterNormalizedToPlain(const ParamData* record, double normalized)

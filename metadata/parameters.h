@@ -1,13 +1,15 @@
 // The two parameters, declared once as rows. Everything else is derived from
 // the rows: the plug-in's mapping records (parameterInData), the lookup table
 // (parameterInfoToDataIndex), the VST 3 catalogue (vst3/parameter_info.h) and
-// the LV2 ports (lv2/). One index space throughout: a parameter's position in
-// the rows is its position in every table, its slot in every value array,
-// its place in the saved state and its index in the engine.
+// the LV2 ports (lv2/). A parameter's position in the rows is its position in
+// every table and its slot in every value array; its engine slot is named in
+// its row, and its place in the saved state by core/state_format.h.
 // Pure functions, safe on any thread.
 #pragma once
 
 #include <cstdint>
+
+#include "engine/engine_params.h"
 
 using ParameterId = uint32_t;  // the VST 3 ParamID
 
@@ -35,21 +37,41 @@ struct ParameterRow {
     double def;            // default plain value
     double defNormalized;  // parameterPlainToNormalized(def), stored: the same bits on every C library
     ParameterScale scale;
-    double mapK;     // ln(max / min) when logarithmic, stored for the same reason; else 0
-    uint32_t flags;  // parameterSnapFlags bits, parameterAutomatable
+    double mapK;             // ln(max / min) when logarithmic, stored for the same reason; else 0
+    uint32_t flags;          // parameterSnapFlags bits, parameterAutomatable
+    EngineParam engineSlot;  // the engine parameter the row drives
 };
 
 inline constexpr ParameterRow parameterRows[] = {
     {dataCutoffParamId, "Cutoff", "Cutoff", "Hz", 20.0, 20000.0, 1000.0, 0.5663233347786729,
-     ParameterScale::logarithmic, 6.907755278982137, parameterAutomatable},
-    {dataGainParamId, "Gain", "Gain", "dB", -20.0, 20.0, 0.0, 0.5, ParameterScale::linear, 0.0, parameterAutomatable},
+     ParameterScale::logarithmic, 6.907755278982137, parameterAutomatable, kEngineParamCutoff},
+    {dataGainParamId, "Gain", "Gain", "dB", -20.0, 20.0, 0.0, 0.5, ParameterScale::linear, 0.0, parameterAutomatable,
+     kEngineParamGain},
 };
 
 inline constexpr uint64_t parameterCount = sizeof(parameterRows) / sizeof(parameterRows[0]);
+
+// Each row drives an engine slot of its own, and each slot has its row: a
+// row without engine work (or a slot without a row) does not build.
+constexpr bool rowsDriveEachEngineSlotOnce()
+{
+    bool driven[kEngineParamCount] = {};
+    for (const ParameterRow& row : parameterRows) {
+        if (row.engineSlot >= kEngineParamCount || driven[row.engineSlot])
+            return false;
+        driven[row.engineSlot] = true;
+    }
+    return true;
+}
+static_assert(parameterCount == kEngineParamCount,
+              "each parameter row drives one engine slot: a new row needs its slot in engine/engine_params.h "
+              "and its case in engineSetParameter (engine/engine.h)");
+static_assert(rowsDriveEachEngineSlotOnce(),
+              "each parameter row must name an engine slot (engineSlot) of its own, below kEngineParamCount");
 inline constexpr uint64_t parameterNotFound = ~uint64_t{0};  // never less than parameterCount
 
 struct ParamData {
-    uint64_t index;  // the engine's parameter index, equal to the position
+    uint64_t index;  // the engine slot the row drives (ParameterRow::engineSlot)
     double min;      // plain range and default, in the parameter's unit
     double max;
     double def;
@@ -71,9 +93,9 @@ template<typename Entry, typename Derive> constexpr ParameterTable<Entry> derive
 }
 
 inline constexpr ParameterTable<ParamData> parameterDataTable =
-    deriveParameterTable<ParamData>([](const ParameterRow& row, uint64_t position) {
+    deriveParameterTable<ParamData>([](const ParameterRow& row, uint64_t) {
         const uint32_t scale = row.scale == ParameterScale::logarithmic ? paramFlagLogarithmic : 0;
-        return ParamData{position, row.min, row.max, row.def, (row.flags & parameterSnapFlags) | scale, row.mapK};
+        return ParamData{row.engineSlot, row.min, row.max, row.def, (row.flags & parameterSnapFlags) | scale, row.mapK};
     });
 inline constexpr ParameterTable<uint64_t> parameterIndexTable =
     deriveParameterTable<uint64_t>([](const ParameterRow&, uint64_t position) { return position; });
@@ -81,7 +103,15 @@ inline constexpr ParameterTable<uint64_t> parameterIndexTable =
 inline constexpr const ParamData (&parameterInData)[parameterCount] = parameterDataTable.entries;
 inline constexpr const uint64_t (&parameterInfoToDataIndex)[parameterCount] = parameterIndexTable.entries;
 
-// Position of the parameter with this id, or parameterNotFound.
+// Position of the parameter with this id, or parameterNotFound; at compile
+// time as well (parameterIndexById is the same search, out of line).
+constexpr uint64_t parameterPositionOf(ParameterId id)
+{
+    for (uint64_t position = 0; position < parameterCount; ++position)
+        if (parameterRows[position].id == id)
+            return position;
+    return parameterNotFound;
+}
 uint64_t parameterIndexById(ParameterId id);
 
 // The mapping record of the parameter at a valid position.

@@ -15,7 +15,7 @@
 
 static tresult controllerQueryInterface(Controller* controller, const char* iid, void** obj)
 {
-    return queryFace(controller, controllerFaces, iid, obj);
+    return queryFace(controller, controllerClass, iid, obj);
 }
 
 static uint32_t controllerAddRef(Controller* controller)

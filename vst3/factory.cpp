@@ -47,52 +47,48 @@ static tresult factoryGetFactoryInfo(IPluginFactory3*, PFactoryInfo* info)
     copyText(info->vendor, dataVendor);
     copyText(info->url, dataVendorUrl);
     copyText(info->email, dataVendorEmail);
-    info->flags = kFactoryFlagUnicode;
+    info->flags = dataFactoryFlags;
     return kResultOk;
 }
 
 static int32_t factoryCountClasses(IPluginFactory3*)
 {
-    return 2;
+    return classCount;
+}
+
+// The row a host's class index names, or null.
+static const ClassRow* rowAt(int32_t index)
+{
+    return index >= 0 && index < classCount ? &classRows[index] : nullptr;
 }
 
 // The fields that all three description forms share.
-template<typename Info> static void describeCommon(int32_t index, Info* info)
+template<typename Info> static void describeCommon(const ClassRow& row, Info* info)
 {
-    memcpy(info->cid, (index == 0 ? dataPluginCID : dataControllerCID).bytes, sizeof info->cid);
-    info->cardinality = kManyInstances;
-    if (index == 0)
-        copyText(info->category, dataProcessorCategory);
-    else
-        copyText(info->category, dataControllerCategory);
+    memcpy(info->cid, row.cid->bytes, sizeof info->cid);
+    info->cardinality = row.cardinality;
+    copyRowText(info->category, row.category);
 }
 
 static tresult factoryGetClassInfo(IPluginFactory3*, int32_t index, PClassInfo* info)
 {
-    if ((index != 0 && index != 1) || !info)
+    const ClassRow* row = rowAt(index);
+    if (!row || !info)
         return kInvalidArgument;
-    describeCommon(index, info);
-    if (index == 0)
-        copyText(info->name, dataProductName);
-    else
-        copyText(info->name, dataControllerName);
+    describeCommon(*row, info);
+    copyRowText(info->name, row->name);
     return kResultOk;
 }
 
 static tresult factoryGetClassInfo2(IPluginFactory3*, int32_t index, PClassInfo2* info)
 {
-    if ((index != 0 && index != 1) || !info)
+    const ClassRow* row = rowAt(index);
+    if (!row || !info)
         return kInvalidArgument;
-    describeCommon(index, info);
-    if (index == 0) {
-        copyText(info->name, dataProductName);
-        info->classFlags = kDistributable;
-        copyText(info->subCategories, dataProcessorSubCategories);
-    } else {
-        copyText(info->name, dataControllerName);
-        info->classFlags = 0;
-        copyText(info->subCategories, "");
-    }
+    describeCommon(*row, info);
+    copyRowText(info->name, row->name);
+    info->classFlags = row->classFlags;
+    copyRowText(info->subCategories, row->subCategories);
     copyText(info->vendor, "");
     copyText(info->version, dataProductVersion);
     copyText(info->sdkVersion, dataSdkVersion);
@@ -101,35 +97,42 @@ static tresult factoryGetClassInfo2(IPluginFactory3*, int32_t index, PClassInfo2
 
 static tresult factoryGetClassInfoUnicode(IPluginFactory3*, int32_t index, PClassInfoW* info)
 {
-    if ((index != 0 && index != 1) || !info)
+    const ClassRow* row = rowAt(index);
+    if (!row || !info)
         return kInvalidArgument;
-    describeCommon(index, info);
-    memcpy(info->name, index == 0 ? dataProductNameW : dataVST3ControllerNameW, sizeof info->name);
-    if (index == 0) {
-        info->classFlags = kDistributable;
-        copyText(info->subCategories, dataProcessorSubCategories);
-    } else {
-        info->classFlags = 0;
-        copyText(info->subCategories, "");
-    }
+    describeCommon(*row, info);
+    memcpy(info->name, *row->nameW, sizeof info->name);
+    info->classFlags = row->classFlags;
+    copyRowText(info->subCategories, row->subCategories);
     info->vendor[0] = 0;
     memcpy(info->version, dataProductVersionW, sizeof info->version);
     memcpy(info->sdkVersion, dataVST3SDKVersionW, sizeof info->sdkVersion);
     return kResultOk;
 }
 
+// A new record of the row's object, with count 1, or null without memory.
+static void* createObject(ClassObject object)
+{
+    switch (object) {
+    case ClassObject::processor:
+        return processorCreate();
+    case ClassObject::controller:
+        return controllerCreate();
+    }
+    return nullptr;
+}
+
 // The interface is decided before memory is taken, so that a refused request
 // allocates nothing.
-template<typename Record, size_t N>
-static tresult createThrough(const InterfaceFace (&faces)[N], Record* (*create)(), const char* iid, void** obj)
+static tresult createThrough(const ClassRow& row, const char* iid, void** obj)
 {
-    const InterfaceFace* entry = faceFor(faces, iid);
+    const ClassInterface* entry = faceFor(row, iid);
     if (!entry || !entry->atCreation)
         return kNoInterface;
-    Record* record = create();
+    void* record = createObject(row.object);
     if (!record)
         return kOutOfMemory;
-    *obj = reinterpret_cast<char*>(record) + entry->face;
+    *obj = faceOf(record, entry);
     return kResultOk;
 }
 
@@ -142,10 +145,9 @@ static tresult factoryCreateInstance(IPluginFactory3*, const char* cid, const ch
     *obj = nullptr;
     if (!cid || !iid)
         return kInvalidArgument;
-    if (tuidEquals(cid, dataPluginCID))
-        return createThrough(processorFaces, processorCreate, iid, obj);
-    if (tuidEquals(cid, dataControllerCID))
-        return createThrough(controllerFaces, controllerCreate, iid, obj);
+    for (const ClassRow& row : classRows)
+        if (tuidEquals(cid, *row.cid))
+            return createThrough(row, iid, obj);
     return kNoInterface;
 }
 

@@ -1,6 +1,7 @@
 // Entry and exit on Linux and macOS: on the first entry, find the module file
 // through the dynamic linker and derive the bundle's directories from it.
 #include <dlfcn.h>
+#include <pthread.h>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,11 @@
 int32_t refs = 0;
 char* bindir = nullptr;
 char* datadir = nullptr;
+
+// A host that scans plug-ins on one thread while another loads the same module
+// enters and exits at once; the count and the two strings change only under
+// this lock.
+static pthread_mutex_t entryLock = PTHREAD_MUTEX_INITIALIZER;
 
 char* x_asprintf(const char* format, ...)
 {
@@ -26,7 +32,7 @@ char* x_asprintf(const char* format, ...)
     return text;
 }
 
-bool vstEntry()
+static bool enter()
 {
     if (refs != 0) {
         ++refs;
@@ -72,7 +78,7 @@ bool vstEntry()
 
 // An exit without an entry changes nothing: a count below zero would make the
 // next entry skip working out the directories.
-bool vstExit()
+static bool leave()
 {
     if (refs <= 0)
         return false;
@@ -84,4 +90,20 @@ bool vstExit()
     bindir = nullptr;
     datadir = nullptr;
     return false;
+}
+
+bool vstEntry()
+{
+    pthread_mutex_lock(&entryLock);
+    const bool entered = enter();
+    pthread_mutex_unlock(&entryLock);
+    return entered;
+}
+
+bool vstExit()
+{
+    pthread_mutex_lock(&entryLock);
+    const bool stillEntered = leave();
+    pthread_mutex_unlock(&entryLock);
+    return stillEntered;
 }

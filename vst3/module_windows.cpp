@@ -11,6 +11,11 @@ int32_t refs = 0;
 char* bindir = nullptr;
 char* datadir = nullptr;
 
+// The loader's lock serialises its own calls, but nothing stops a caller of
+// DllMain from outside it; the count and the two strings change only under
+// this lock.
+static SRWLOCK entryLock = SRWLOCK_INIT;
+
 static BOOL attach()
 {
     if (refs != 0) {
@@ -51,17 +56,28 @@ static BOOL attach()
     return TRUE;
 }
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE /*instance*/, DWORD reason, LPVOID /*reserved*/)
+// A detach without an attach changes nothing: a count below zero would make
+// the next attach skip working out the directories.
+static void detach()
 {
-    if (reason == DLL_PROCESS_ATTACH)
-        return attach();
-    // A detach without an attach changes nothing: a count below zero would make
-    // the next attach skip working out the directories.
-    if (reason == DLL_PROCESS_DETACH && refs > 0 && --refs == 0) {
+    if (refs > 0 && --refs == 0) {
         free(bindir);
         free(datadir);
         bindir = nullptr;
         datadir = nullptr;
     }
-    return TRUE;
+}
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE /*instance*/, DWORD reason, LPVOID /*reserved*/)
+{
+    BOOL result = TRUE;
+    if (reason == DLL_PROCESS_ATTACH || reason == DLL_PROCESS_DETACH) {
+        AcquireSRWLockExclusive(&entryLock);
+        if (reason == DLL_PROCESS_ATTACH)
+            result = attach();
+        else
+            detach();
+        ReleaseSRWLockExclusive(&entryLock);
+    }
+    return result;
 }

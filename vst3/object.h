@@ -32,3 +32,14 @@ template<size_t FieldSize, size_t TextSize> inline void copyText(char (&field)[F
     for (size_t i = 0; i < TextSize; ++i)
         field[i] = text[i];
 }
+
+// Copies a class row's text with its terminator (vst3/class_data.h checks at
+// compile time that each fits its field); the rest of the field keeps what
+// the caller left there.
+template<size_t FieldSize> inline void copyRowText(char (&field)[FieldSize], const char* text)
+{
+    size_t i = 0;
+    for (; i + 1 < FieldSize && text[i]; ++i)
+        field[i] = text[i];
+    field[i] = 0;
+}

@@ -18,7 +18,7 @@ static constexpr float defaultSampleRate = 44100.0f;
 
 static tresult pluginQueryInterface(Processor* processor, const char* iid, void** obj)
 {
-    return queryFace(processor, processorFaces, iid, obj);
+    return queryFace(processor, processorClass, iid, obj);
 }
 
 static uint32_t pluginAddRef(Processor* processor)
@@ -103,7 +103,7 @@ static tresult pluginGetControllerClassId(IComponent*, char* classId)
 {
     if (!classId)
         return kResultFalse;
-    memcpy(classId, dataControllerCID.bytes, sizeof dataControllerCID.bytes);
+    memcpy(classId, controllerClass.cid->bytes, sizeof controllerClass.cid->bytes);
     return kResultOk;
 }
 

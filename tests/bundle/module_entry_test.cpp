@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/bundle.h"
 
@@ -64,6 +67,53 @@ TEST(ModuleEntry, CountsEntriesAndTheLastExitAnswersFalse)
     EXPECT_FALSE(module->exit());
     // Entry, exit, entry again: the second first entry starts anew.
     EXPECT_TRUE(module->entry());
+    EXPECT_FALSE(module->exit());
+}
+
+// Balanced entry and exit pairs from several threads at once, as when a host
+// scans plug-ins on one thread while another loads the same module. Returns
+// how many entries failed.
+template<typename Entry, typename Exit> int enterAndExitFromThreads(Entry entry, Exit exit)
+{
+    constexpr int threadCount = 8;
+    constexpr int pairsPerThread = 2000;
+    std::atomic<int> failedEntries{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back([&] {
+            while (!go.load())
+                std::this_thread::yield();
+            for (int i = 0; i < pairsPerThread; ++i) {
+                if (!entry())
+                    ++failedEntries;
+                exit();
+            }
+        });
+    go = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    return failedEntries.load();
+}
+
+TEST(ModuleEntry, BalancedPairsFromSeveralThreadsEndAtZeroAndTheModuleStillWorks)
+{
+    ScratchDir dir;
+    auto module = openPrivateCopy(dir);
+    ASSERT_TRUE(module);
+    host::Module* shared = module.get();
+    EXPECT_EQ(enterAndExitFromThreads([shared] { return shared->entry(); }, [shared] { return shared->exit(); }), 0);
+    // The count is back at 0: one entry and its exit are the last exit again.
+    ASSERT_TRUE(module->entry());
+    std::string error;
+    {
+        auto instance = host::PluginInstance::create(module->factory(), &error);
+        ASSERT_TRUE(instance) << error;
+        ASSERT_TRUE(instance->activate(48000));
+        float sample = 1.0f;
+        EXPECT_EQ(instance->process(&sample, &sample, 1), kResultOk);
+        EXPECT_EQ(sample, 1.0f) << "the defaults are 0 dB";
+    }
     EXPECT_FALSE(module->exit());
 }
 
@@ -150,6 +200,23 @@ TEST(ModuleDirectories, AnExitWithoutAnEntryChangesNothing)
         EXPECT_EQ(std::string(probe.datadir()), (contents / "Resources").string());
         EXPECT_FALSE(probe.exit());
     }
+}
+
+TEST(ModuleDirectories, BalancedPairsFromSeveralThreadsLeaveNothingBehind)
+{
+    ScratchDir dir;
+    const fs::path file =
+        copyInto(SHELVIX_DIRS_PROBE, dir.root() / "p" / "shelvix.vst3" / "Contents" / "x86_64-linux" / "shelvix.so");
+    Probe probe(file);
+    EXPECT_EQ(enterAndExitFromThreads(probe.entry, probe.exit), 0);
+    EXPECT_EQ(probe.refs(), 0);
+    EXPECT_EQ(probe.bindir(), nullptr);
+    EXPECT_EQ(probe.datadir(), nullptr);
+    ASSERT_TRUE(probe.entry());
+    const fs::path contents = canonicalRoot(dir) / "p" / "shelvix.vst3" / "Contents";
+    EXPECT_EQ(std::string(probe.bindir()), (contents / "x86_64-linux").string());
+    EXPECT_EQ(std::string(probe.datadir()), (contents / "Resources").string());
+    EXPECT_FALSE(probe.exit());
 }
 
 TEST(ModuleDirectories, ThroughASymbolicLinkAreThoseOfTheTarget)

@@ -27,6 +27,11 @@ uint32_t bitsOf(float value)
     return std::bit_cast<uint32_t>(value);
 }
 
+// Row positions of the two parameters, by the ids hosts know: a state's
+// values land by identity, wherever the rows stand in the table.
+const uint64_t cutoffRow = parameterIndexById(0x6a566fcd);
+const uint64_t gainRow = parameterIndexById(0x686af6ff);
+
 constexpr uint32_t infBits = 0x7F800000, quietNanBits = 0x7FC00000, signallingNanBits = 0x7F800001;
 
 TEST(StateFormat, DecodesExactlyEightBytesWithoutNanAndClampsToTheRanges)
@@ -60,30 +65,43 @@ TEST(StateFormat, DecodesExactlyEightBytesWithoutNanAndClampsToTheRanges)
         float plain[parameterCount] = {-1.0f, -1.0f};
         ASSERT_EQ(stateDecode(k.bytes.data(), k.bytes.size(), plain), k.decodes);
         if (k.decodes) {
-            EXPECT_EQ(bitsOf(plain[0]), k.cutoffBits);
-            EXPECT_EQ(bitsOf(plain[1]), k.gainBits);
+            EXPECT_EQ(bitsOf(plain[cutoffRow]), k.cutoffBits);
+            EXPECT_EQ(bitsOf(plain[gainRow]), k.gainBits);
         } else {
-            EXPECT_EQ(bitsOf(plain[0]), bitsOf(-1.0f)) << "a refused state stores nothing";
-            EXPECT_EQ(bitsOf(plain[1]), bitsOf(-1.0f));
+            EXPECT_EQ(bitsOf(plain[cutoffRow]), bitsOf(-1.0f)) << "a refused state stores nothing";
+            EXPECT_EQ(bitsOf(plain[gainRow]), bitsOf(-1.0f));
         }
     }
 }
 
+// The layout hosts have saved with: Cutoff's id, then Gain's, 8 bytes.
+TEST(StateFormat, TheLayoutIsCutoffThenGain)
+{
+    EXPECT_EQ(stateLayoutCount, 2u);
+    EXPECT_EQ(stateLayout[0], 0x6a566fcdu);
+    EXPECT_EQ(stateLayout[1], 0x686af6ffu);
+    EXPECT_EQ(stateSize, 8u);
+}
+
 TEST(StateFormat, EncodesTheValuesAsLittleEndianFloatsAndReadsThemBack)
 {
-    const float values[parameterCount] = {500.0f, 6.0f};
+    float values[parameterCount];
+    values[cutoffRow] = 500.0f;
+    values[gainRow] = 6.0f;
     uint8_t bytes[stateSize + 1];
     bytes[stateSize] = 0xAB;
     stateEncode(values, bytes);
     EXPECT_EQ(Bytes(bytes, bytes + stateSize), (Bytes{0x00, 0x00, 0xFA, 0x43, 0x00, 0x00, 0xC0, 0x40}));
     EXPECT_EQ(bytes[stateSize], 0xAB) << "nothing after the state";
 
-    const float odd[parameterCount] = {std::bit_cast<float>(0x41A00001u), -0.0f};  // 20 Hz and a bit, -0 dB
+    float odd[parameterCount];
+    odd[cutoffRow] = std::bit_cast<float>(0x41A00001u);  // 20 Hz and a bit
+    odd[gainRow] = -0.0f;
     stateEncode(odd, bytes);
     float back[parameterCount];
     ASSERT_TRUE(stateDecode(bytes, stateSize, back));
-    EXPECT_EQ(bitsOf(back[0]), bitsOf(odd[0]));
-    EXPECT_EQ(bitsOf(back[1]), bitsOf(odd[1]));
+    for (uint64_t row : {cutoffRow, gainRow})
+        EXPECT_EQ(bitsOf(back[row]), bitsOf(odd[row]));
 }
 
 }  // namespace

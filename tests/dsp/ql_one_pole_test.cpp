@@ -78,6 +78,19 @@ TEST(QlOnePole, StickyStepSnapsWithinTheRelativeBound)
     EXPECT_NE(ql_one_pole_step(&c, &plain, 1000.0f), 1000.0f);
 }
 
+// A step that lands exactly on the bound snaps too. From 999.049 toward a
+// target of 998.0468 (a cutoff near 999 Hz at 48 kHz) the unsnapped value is
+// 999.04486, whose squared distance equals (sticky_thresh_sq * x) * x to the bit.
+TEST(QlOnePole, StickyStepSnapsOnTheBoundItself)
+{
+    const ql_one_pole_coeffs c = smoother(48000.0f, 0.001f);
+    const float x = ql_from_bits(0x447982FFu), v = ql_from_bits(0x4479C323u);
+    const float unsnapped = (v - x) * c.coeff + x;
+    ASSERT_EQ((unsnapped - x) * (unsnapped - x), (c.sticky_thresh_sq * x) * x);
+    ql_one_pole_state s{v};
+    EXPECT_IDENTICAL(ql_one_pole_step_sticky_rel(&c, &s, x), x);
+}
+
 // The plain step glides in geometrically: each step keeps the fraction
 // coeff of the remaining distance.
 TEST(QlOnePole, PlainStepKeepsTheCoefficientOfTheDistance)

@@ -136,3 +136,80 @@ INSTANTIATE_TEST_SUITE_P(Grid, ShelfResponse,
                          caseName);
 
 }  // namespace
+
+namespace {
+
+// The settled shelf's response at f from the engine's own coefficients, in
+// double precision: the low-pass step v = cx (x - y[-1]) - cv v[-1],
+// y = x - r v gives Y/X = 1 - r cx (1 - 1/z) / (1 + (cv - r cx) / z), and the
+// shelf adds the dry path. Within 0.005 dB of the response measured from the
+// impulse response (checked below), and fast enough for a dense grid.
+double settledDb(float fs, float cutoff, float gainDb, double f)
+{
+    Engine e;
+    engineInit(&e);
+    engineSetParameter(&e, 0, cutoff);
+    engineSetParameter(&e, 1, gainDb);
+    engineSetSampleRate(&e, fs);
+    engineReset(&e);
+    const ql_lp1_coeffs& lp = e.coeffs.lp1;
+    const double cx = lp.coef_x, cv = lp.coef_v, r = lp.cutoff_rcp;
+    const std::complex<double> zInverse = std::polar(1.0, -2.0 * std::numbers::pi * f / fs);
+    const std::complex<double> low = 1.0 - r * cx * (1.0 - zInverse) / (1.0 + (cv - r * cx) * zInverse);
+    return db(std::abs(static_cast<double>(e.coeffs.dry_gain.gain) + static_cast<double>(e.coeffs.lp_gain.gain) * low));
+}
+
+// How far the gain at the cutoff lies from half the gain in dB, the worst
+// over gains from -20 to +20 dB in steps of 1 dB and cutoffs 1 % apart from
+// 20 Hz, up to 20 kHz or 0.49 times the rate, in three bands of cutoffs. The
+// error comes from the single-precision approximations the coefficients are
+// built with (the reciprocals above all, when the low-pass pole lies far
+// below the rate), and it jumps about from one cutoff to the next: a finer
+// grid finds a little more. The README's table; each figure is the measured
+// one rounded up to 0.01 dB.
+struct HalfGainRow {
+    float fs;
+    double below100Hz, below1kHz, upTo20kHz;  // dB
+};
+
+constexpr HalfGainRow halfGainTable[] = {
+    {8000, 0.02, 0.06, 0.06},   {11025, 0.02, 0.06, 0.06},  {16000, 0.03, 0.06, 0.06},  {22050, 0.05, 0.05, 0.06},
+    {32000, 0.07, 0.04, 0.06},  {44100, 0.09, 0.03, 0.06},  {48000, 0.10, 0.03, 0.06},  {88200, 0.18, 0.04, 0.06},
+    {96000, 0.20, 0.04, 0.06},  {176400, 0.36, 0.08, 0.06}, {192000, 0.39, 0.09, 0.06}, {352800, 0.70, 0.16, 0.05},
+    {384000, 0.75, 0.17, 0.05}, {705600, 1.32, 0.31, 0.04}, {768000, 1.43, 0.34, 0.04},
+};
+
+TEST(ShelfHalfGain, ErrorAtTheCutoffPerRateIsTheDocumentedOne)
+{
+    for (const HalfGainRow& row : halfGainTable) {
+        SCOPED_TRACE(testing::Message() << row.fs << " Hz");
+        double worst[3] = {0, 0, 0};
+        float worstCutoff = 0, worstGain = 0;
+        double worstError = 0;
+        for (double c = 20.0; c <= 20000.0 * 1.0000001; c *= 1.01) {
+            const float cutoff = static_cast<float>(c);
+            if (cutoff > 0.49f * row.fs)
+                break;
+            const int band = cutoff < 100.0f ? 0 : cutoff < 1000.0f ? 1 : 2;
+            for (int g = -20; g <= 20; ++g) {
+                const float gainDb = static_cast<float>(g);
+                const double error = std::fabs(settledDb(row.fs, cutoff, gainDb, cutoff) - gainDb / 2.0);
+                worst[band] = std::max(worst[band], error);
+                if (error > worstError)
+                    worstError = error, worstCutoff = cutoff, worstGain = gainDb;
+            }
+        }
+        const double documented[3] = {row.below100Hz, row.below1kHz, row.upTo20kHz};
+        const char* bands[3] = {"20 to 100 Hz", "100 Hz to 1 kHz", "1 kHz up"};
+        for (int band = 0; band < 3; ++band) {
+            EXPECT_LE(worst[band], documented[band]) << bands[band];
+            EXPECT_GT(worst[band], documented[band] - 0.01) << bands[band] << ": the table says more than measured";
+        }
+        // The same figure from the impulse response, as a host hears it.
+        const std::vector<float> h = impulseResponse(row.fs, worstCutoff, worstGain);
+        EXPECT_NEAR(std::fabs(db(magnitude(h, worstCutoff, row.fs)) - worstGain / 2.0), worstError, 0.005)
+            << worstCutoff << " Hz, " << worstGain << " dB";
+    }
+}
+
+}  // namespace

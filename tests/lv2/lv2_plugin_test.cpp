@@ -115,6 +115,20 @@ TEST(Lv2Controls, ActivateStartsOnTheCurrentValuesWithoutAGlide)
               -1);
 }
 
+// Ardour loading a session and lv2file activate while the ports hold the
+// defaults and write the saved values just before the first run(): that run
+// starts on them as if they had been there at activate.
+TEST(Lv2Controls, TheFirstRunAfterActivateStartsOnThePortsValuesWithoutAGlide)
+{
+    const std::vector<float> in = noise(4800, 0.8f, 13);
+    Instance late(48000), early(48000);
+    late.activate();
+    late.control(cutoff) = early.control(cutoff) = 500;
+    late.control(gain) = early.control(gain) = 6;
+    early.activate();
+    EXPECT_EQ(firstDifference(late.runInBlocks(in, 256), early.runInBlocks(in, 256)), -1);
+}
+
 TEST(Lv2Controls, UnconnectedControlsKeepTheDefaults)
 {
     const std::vector<float> in = noise(4800, 0.8f, 4);
@@ -186,6 +200,23 @@ TEST(Lv2Host, RunWithoutAudioBuffersWritesNothingAndKeepsGoing)
     lv2.connectAll();
     const std::vector<float> out = lv2.run(in);
     EXPECT_EQ(firstDifference(out, renderLv2(in, 48000, steadyBlocks(in.size(), in.size(), 1000, 6))), -1);
+}
+
+// A port index past the last one touches nothing of the plug-in's, so a later
+// move of a control to any value still reaches the engine.
+TEST(Lv2Host, ConnectingAPortPastTheLastChangesNothing)
+{
+    const std::vector<float> in = noise(2048, 0.8f, 14);
+    const std::vector<float> first(in.begin(), in.begin() + 1024), second(in.begin() + 1024, in.end());
+    Instance host(48000), reference(48000);
+    host.control(gain) = reference.control(gain) = 6;
+    host.activate();
+    reference.activate();
+    host.run(first);
+    reference.run(first);
+    descriptor()->connect_port(host.handle(), lv2PortCount, nullptr);  // no such port
+    host.control(gain) = reference.control(gain) = 0;
+    EXPECT_EQ(firstDifference(host.run(second), reference.run(second)), -1);
 }
 
 TEST(Lv2Host, AudioIsFiniteAgainOnceTheInputIs)

@@ -44,7 +44,7 @@ std::vector<float> renderVst3(const std::vector<float>& in, double sampleRate, c
         if (b.cutoff != previous->cutoff || b.gain != previous->gain)
             addChanges(*instance, changes, b);
         instance->process(in.data() + at, out.data() + at, static_cast<int32_t>(b.samples),
-                          changes.queues.empty() ? nullptr : &changes);
+                          changes.queueCount() == 0 ? nullptr : &changes);
         at += b.samples;
         previous = &b;
     }

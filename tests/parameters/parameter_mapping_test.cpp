@@ -39,16 +39,23 @@ TEST(ParameterTables, LookupFindsEachIdAtItsPositionAndNothingElse)
     static_assert(parameterNotFound >= parameterCount);
 }
 
+// Each parameter drives the engine slot that the engine gives its meaning,
+// by identity, wherever its row stands.
+TEST(ParameterTables, EachIdDrivesItsEngineSlot)
+{
+    EXPECT_EQ(parameterRecordAt(parameterIndexById(0x6a566fcd))->index, size_t{kEngineParamCutoff});
+    EXPECT_EQ(parameterRecordAt(parameterIndexById(0x686af6ff))->index, size_t{kEngineParamGain});
+}
+
 // The tables agree with each other: the record of each catalogue entry is the
-// one the engine index names, its default is the advertised normalized default,
+// one its position names, its default is the advertised normalized default,
 // and the logarithmic constant is the logarithm of the range.
 TEST(ParameterTables, AgreeWithEachOther)
 {
     for (uint64_t position = 0; position < parameterCount; ++position) {
         SCOPED_TRACE(position);
         const ParamData* record = parameterRecordAt(position);
-        EXPECT_EQ(record->index, position);
-        EXPECT_EQ(parameterInfoToDataIndex[record->index], position);
+        EXPECT_EQ(parameterInfoToDataIndex[position], position);
         const double def = parameterPlainToNormalized(record, record->def);
         if (glibcMath)
             EXPECT_TRUE(sameBits(def, parameterInfo[position].defaultNormalizedValue)) << def;

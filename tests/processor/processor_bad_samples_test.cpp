@@ -13,21 +13,31 @@ namespace {
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr int32_t blockSize = 64;
 
+enum class Spread {
+    oneAmongNoise,
+    wholeBlock,   // every sample of the block
+    alternating,  // the whole block, +sample and -sample in turn
+};
+
 struct BadSample {
     const char* what;
     float sample;
     double gainDb;
-    bool wholeBlock;  // every sample of the block, not one among noise
+    Spread spread;
+    double cutoffNormalized = 0.0;  // 20 Hz, where the filter memory decays slowly
 };
 
 const BadSample badSamples[] = {
-    {"NaN", std::numeric_limits<float>::quiet_NaN(), 0, false},
-    {"+Inf", inf, 0, false},
-    {"-Inf", -inf, 0, false},
-    {"FLT_MAX at 0 dB", FLT_MAX, 0, false},
-    {"1e38 at +6 dB", 1e38f, 6, false},
+    {"NaN", std::numeric_limits<float>::quiet_NaN(), 0, Spread::oneAmongNoise},
+    {"+Inf", inf, 0, Spread::oneAmongNoise},
+    {"-Inf", -inf, 0, Spread::oneAmongNoise},
+    {"FLT_MAX at 0 dB", FLT_MAX, 0, Spread::oneAmongNoise},
+    {"1e38 at +6 dB", 1e38f, 6, Spread::oneAmongNoise},
     // The memory stays finite here, but so large that 10 times it overflows.
-    {"a block of 4e37 at +20 dB", 4e37f, 20, true},
+    {"a block of 4e37 at +20 dB", 4e37f, 20, Spread::wholeBlock},
+    // At 20 kHz and -20 dB the second low-pass memory swings to about -6e37
+    // while the first stays small: both must be looked at.
+    {"a block of +-1e33 at 20 kHz, -20 dB", 1e33f, -20, Spread::alternating, 1.0},
 };
 
 // The bad block's processor against one that got silence instead: silence
@@ -40,18 +50,20 @@ TEST(ProcessorBadSamples, SpoilOnlyTheBlockTheyArriveIn)
         ProcessorUnderTest spoilt, clean;
         spoilt.activate(48000);
         clean.activate(48000);
-        // At 20 Hz the filter memory decays slowly; the first block is long
-        // enough for the glide there to end.
+        // The first block is long enough for the glide to end.
         for (ProcessorUnderTest* p : {&spoilt, &clean}) {
-            host::ParameterChanges changes({{gain, 0, gainNormalized(bad.gainDb)}, {cutoff, 0, 0.0}});
+            host::ParameterChanges changes({{gain, 0, gainNormalized(bad.gainDb)}, {cutoff, 0, bad.cutoffNormalized}});
             p->run(std::vector<float>(4096, 0.0f), &changes);
         }
 
         std::vector<float> in = noise(blockSize);
-        if (bad.wholeBlock)
-            in.assign(4096, bad.sample);  // long enough for the memory to follow it
-        else
+        if (bad.spread == Spread::oneAmongNoise)
             in[5] = bad.sample;
+        else
+            in.assign(4096, bad.sample);  // long enough for the memory to follow it
+        if (bad.spread == Spread::alternating)
+            for (size_t i = 1; i < in.size(); i += 2)
+                in[i] = -bad.sample;
         spoilt.run(in);
         clean.run(std::vector<float>(in.size(), 0.0f));
 

@@ -16,7 +16,6 @@
 #include <thread>
 
 #include "engine/engine.h"
-#include "tests/processor/block_changes.h"
 #include "tests/processor/processor_under_test.h"
 #include "tests/processor/random_session.h"
 
@@ -171,14 +170,13 @@ struct AudioSide {
 
     Values audioValues() const { return {exchange.audioValues[0], exchange.audioValues[1]}; }
 
-    static void hook(void* context, int call)
+    void snapshot(host::ChangesCall call, int32_t index)
     {
-        auto* self = static_cast<AudioSide*>(context);
-        if (call < 2) {
-            Snapshot& snap = self->snapshots[call];
-            snap.opSeq = self->s.opSeq.load();
-            snap.completed = self->s.completed.load();
-            snap.audio = self->audioValues();
+        if (call == host::ChangesCall::parameterCount && index < 2) {
+            Snapshot& snap = snapshots[index];
+            snap.opSeq = s.opSeq.load();
+            snap.completed = s.completed.load();
+            snap.audio = audioValues();
         }
     }
 
@@ -255,9 +253,8 @@ struct AudioSide {
     void run()
     {
         std::mt19937 random(11);
-        BlockChanges changes;
-        changes.hook = hook;
-        changes.hookContext = this;
+        host::ParameterChanges changes;
+        changes.hook = [this](host::ChangesCall call, int32_t index) { snapshot(call, index); };
         const std::vector<float> input = noise(128), probe = noise(64, 5);
         std::vector<float> output(128);
         int finalBlocks = 0;
@@ -273,8 +270,8 @@ struct AudioSide {
             s.p.processMono(input.data(), output.data(), plan.numSamples, &changes);
             if (s.opSeq.load() != seq0)
                 s.overlappingBlocks.fetch_add(1);
-            if (changes.calls != 2) {
-                s.errors.add("the queue count was asked " + std::to_string(changes.calls) + " times");
+            if (changes.countCalls() != 2) {
+                s.errors.add("the queue count was asked " + std::to_string(changes.countCalls()) + " times");
                 break;
             }
             const Snapshot& before = snapshots[0];

@@ -47,39 +47,16 @@ Flags flags(ProcessorUnderTest& p)
     return {p.exchange().valuesSynced, p.exchange().stateLoaded};
 }
 
-// Parameter changes that run a hook each time the processor asks for their
-// count: once before and once after the block, on the audio thread.
-struct HookedChanges : IParameterChanges {
-    HookedChanges(const std::vector<host::Point>& points, std::function<void(int)> onCount)
-        : IParameterChanges{&vtbl}
-        , inner(points)
-        , hook(std::move(onCount))
-    {
-    }
-    static int32_t count(IParameterChanges* self)
-    {
-        auto* changes = static_cast<HookedChanges*>(self);
-        changes->hook(changes->calls++);
-        return changes->inner.lpVtbl->getParameterCount(&changes->inner);
-    }
-    static IParamValueQueue* data(IParameterChanges* self, int32_t index)
-    {
-        auto* changes = static_cast<HookedChanges*>(self);
-        return changes->inner.lpVtbl->getParameterData(&changes->inner, index);
-    }
-    static tresult query(IParameterChanges*, const char*, void** obj)
-    {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    static uint32_t refs(IParameterChanges*) { return 1; }
-    static IParamValueQueue* add(IParameterChanges*, const ParamID*, int32_t*) { return nullptr; }
-    static constexpr IParameterChangesVtbl vtbl = {query, refs, refs, count, data, add};
-
-    host::ParameterChanges inner;
-    std::function<void(int)> hook;
-    int calls = 0;
-};
+// A hook for parameter changes that runs f at each getParameterCount call
+// with the number of earlier ones: 0 before the block and 1 after it, on the
+// audio thread.
+std::function<void(host::ChangesCall, int32_t)> onCount(std::function<void(int)> f)
+{
+    return [f = std::move(f)](host::ChangesCall call, int32_t index) {
+        if (call == host::ChangesCall::parameterCount)
+            f(index);
+    };
+}
 
 // A processor filtering the same blocks with the changes applied as the
 // exchange promises: the engine's reference.
@@ -92,60 +69,23 @@ struct Twin {
     ProcessorUnderTest a, b;  // a: the one with the busy lock, b: the reference
 };
 
-// One queue over host points that logs the calls the processor makes.
-struct LoggingChanges : IParameterChanges, IParamValueQueue {
-    LoggingChanges(ParamID queueId, std::vector<host::Point> queuePoints)
-        : IParameterChanges{&changesVtbl}
-        , IParamValueQueue{&queueVtbl}
-        , id(queueId)
-        , points(std::move(queuePoints))
-    {
+// The calls the processor makes on the changes, as the log names them.
+std::string logLine(host::ChangesCall call, int32_t index)
+{
+    switch (call) {
+    case host::ChangesCall::parameterCount:
+        return "count";
+    case host::ChangesCall::parameterData:
+        return "data " + std::to_string(index);
+    case host::ChangesCall::parameterId:
+        return "id";
+    case host::ChangesCall::pointCount:
+        return "points";
+    case host::ChangesCall::point:
+        return "point " + std::to_string(index);
     }
-    static LoggingChanges* of(IParameterChanges* c) { return static_cast<LoggingChanges*>(c); }
-    static LoggingChanges* of(IParamValueQueue* q) { return static_cast<LoggingChanges*>(q); }
-    template<typename Face> static tresult query(Face*, const char*, void** obj)
-    {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    template<typename Face> static uint32_t refs(Face*) { return 1; }
-    static int32_t count(IParameterChanges* c)
-    {
-        of(c)->log.push_back("count");
-        return 1;
-    }
-    static IParamValueQueue* data(IParameterChanges* c, int32_t index)
-    {
-        of(c)->log.push_back("data " + std::to_string(index));
-        return index == 0 ? static_cast<IParamValueQueue*>(of(c)) : nullptr;
-    }
-    static IParamValueQueue* add(IParameterChanges*, const ParamID*, int32_t*) { return nullptr; }
-    static ParamID queueId(IParamValueQueue* q)
-    {
-        of(q)->log.push_back("id");
-        return of(q)->id;
-    }
-    static int32_t pointCount(IParamValueQueue* q)
-    {
-        of(q)->log.push_back("points");
-        return static_cast<int32_t>(of(q)->points.size());
-    }
-    static tresult point(IParamValueQueue* q, int32_t index, int32_t* offset, ParamValue* value)
-    {
-        of(q)->log.push_back("point " + std::to_string(index));
-        *offset = of(q)->points[static_cast<size_t>(index)].offset;
-        *value = of(q)->points[static_cast<size_t>(index)].value;
-        return kResultOk;
-    }
-    static tresult addPoint(IParamValueQueue*, int32_t, ParamValue, int32_t*) { return kResultFalse; }
-    static constexpr IParameterChangesVtbl changesVtbl = {
-        query<IParameterChanges>, refs<IParameterChanges>, refs<IParameterChanges>, count, data, add};
-    static constexpr IParamValueQueueVtbl queueVtbl = {
-        query<IParamValueQueue>, refs<IParamValueQueue>, refs<IParamValueQueue>, queueId, pointCount, point, addPoint};
-    ParamID id;
-    std::vector<host::Point> points;
-    std::vector<std::string> log;
-};
+    return "?";
+}
 
 TEST(ValueExchange, QueuesAreReadInTheHostServiceOrder)
 {
@@ -164,9 +104,12 @@ TEST(ValueExchange, QueuesAreReadInTheHostServiceOrder)
     for (const auto& t : cases) {
         ProcessorUnderTest p;
         p.activate();
-        LoggingChanges changes(gain, t.points);
+        host::ParameterChanges changes(t.points);
+        changes.queueOf(gain);  // one queue, with or without points
+        Log log;
+        changes.hook = [&](host::ChangesCall call, int32_t index) { log.push_back(logLine(call, index)); };
         p.run(ones(8), &changes);
-        EXPECT_EQ(changes.log, t.expected) << t.points.size() << " points";
+        EXPECT_EQ(log, t.expected) << t.points.size() << " points";
     }
 }
 
@@ -184,7 +127,8 @@ TEST(ValueExchange, WithTheLockFreeAChangeReachesBothSetsAndTheEngineBeforeTheBl
     ProcessorUnderTest p;
     p.activate();
     std::vector<Values> seen;
-    HookedChanges hooked({{gain, 0, 1.0}}, [&](int call) {
+    host::ParameterChanges hooked({{gain, 0, 1.0}});
+    hooked.hook = onCount([&](int call) {
         if (call == 1)  // after the block, before its changes: the first call's effect
             seen.push_back(audioValues(p)), seen.push_back(sharedValues(p));
     });
@@ -223,7 +167,8 @@ TEST(ValueExchange, ABusyLockBeforeTheBlockIsMadeUpForAfterIt)
     t.a.saveState();
     holdLock(t.a);
     // Free the lock between the two calls, as a getState finishing mid-block.
-    HookedChanges hooked({{gain, 0, 0.9}}, [&](int call) {
+    host::ParameterChanges hooked({{gain, 0, 0.9}});
+    hooked.hook = onCount([&](int call) {
         if (call == 0) {
             EXPECT_EQ(sharedValues(t.a)[1], 0.0f);
             releaseLock(t.a);
@@ -252,6 +197,29 @@ TEST(ValueExchange, AChangeTakenWhileSetStateHoldsTheLockGivesWayToTheState)
     ASSERT_EQ(t.b.loadState(stateBytes(300.0f, -6.0f)), kResultOk);
     EXPECT_EQ(t.a.run(in2), t.b.run(in2));
     EXPECT_EQ(audioValues(t.a), (Values{300.0f, -6.0f}));
+    EXPECT_EQ(t.a.values(), (Values{300.0f, -6.0f}));
+}
+
+// With the sets agreed, a pass with queues tries the lock only after the
+// host's count call. A setState that lands just there, before the late try,
+// must win over the change the pass takes: the change waits in the audio
+// thread's set, and the state reaches the engine at the next locked pass.
+TEST(ValueExchange, AStateLoadedJustBeforeTheLateLockAttemptWins)
+{
+    Twin t;
+    host::ParameterChanges hooked({{gain, 0, 0.9}});
+    hooked.hook = onCount([&](int call) {
+        if (call != 0)
+            return;
+        ASSERT_EQ(lockByte(t.a), 0) << "the pass tried the lock before the count";
+        ASSERT_EQ(t.a.loadState(stateBytes(300.0f, -6.0f)), kResultOk);
+    });
+    const std::vector<float> in = noise(32), in2 = noise(32, 2);
+    EXPECT_EQ(t.a.run(in, &hooked), t.b.run(in)) << "the change reached the engine past the pending state";
+    EXPECT_EQ(audioValues(t.a), (Values{300.0f, -6.0f}));
+    EXPECT_EQ(flags(t.a), (Flags{1, 0}));
+    ASSERT_EQ(t.b.loadState(stateBytes(300.0f, -6.0f)), kResultOk);
+    EXPECT_EQ(t.a.run(in2), t.b.run(in2));
     EXPECT_EQ(t.a.values(), (Values{300.0f, -6.0f}));
 }
 

@@ -1,6 +1,7 @@
 // The processor's life as a host drives it: buses, arrangements, sample sizes,
 // the fixed answers, initialize and terminate, activation.
 #include <cmath>
+#include <utility>
 #include <limits>
 
 #include "host/text.h"
@@ -356,6 +357,25 @@ TEST(ProcessorSampleRate, ARateThatIsNotFiniteAndPositiveIsRefusedAndTheLastOneK
         EXPECT_EQ(p.setupProcessing(rate), kInvalidArgument);
         ASSERT_EQ(p.component->lpVtbl->setActive(p.component, 1), kResultOk);
         EXPECT_TRUE(isTheReferenceAt48k(referenceBlock(p)));
+    }
+}
+
+// The shelf is measured from 8 kHz to 768 kHz. Any other rate a float holds
+// is still taken, from 1 Hz to the largest float: nothing is promised of the
+// shelf there but finite output for finite input, whatever the settings.
+TEST(ProcessorSampleRate, RatesFarOutsideTheMeasuredOnesAreTakenAndGiveFiniteOutput)
+{
+    for (double rate : {1.0, 100.0, 4000.0, 1e6, 1e9, 3.4e38}) {
+        SCOPED_TRACE(rate);
+        ProcessorUnderTest p;
+        p.activate(rate);
+        for (const auto& [cutoffNormalized, db] : {std::pair{1.0, 20.0}, {0.0, 20.0}, {1.0, -20.0}, {0.5, 6.0}}) {
+            host::ParameterChanges changes({{cutoff, 0, cutoffNormalized}, {gain, 0, gainNormalized(db)}});
+            p.run(noise(512, 3), &changes);
+            for (int block = 0; block < 4; ++block)
+                for (float y : p.run(noise(512, 4 + block)))
+                    ASSERT_TRUE(std::isfinite(y)) << y << " at Cutoff " << cutoffNormalized << ", " << db << " dB";
+        }
     }
 }
 

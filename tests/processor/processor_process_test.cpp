@@ -109,8 +109,8 @@ TEST(ProcessorChanges, ForeignIdsNullQueuesAndEmptyQueuesAreSkipped)
     host::ParameterChanges nulls({{gain, 0, 0.9}});
     nulls.nullQueues = true;
     p.run(ones(8), &nulls);
-    host::ParameterChanges empty({{gain, 0, 0.9}});
-    empty.queues[0].points.clear();
+    host::ParameterChanges empty;
+    empty.queueOf(gain);  // a queue without points
     p.run(ones(8), &empty);
     EXPECT_EQ(p.values(), (Values{1000.0f, 0.0f}));
 }
@@ -433,7 +433,7 @@ struct EndlessChanges : IParameterChanges {
     {
         auto* me = static_cast<EndlessChanges*>(self);
         ++me->reads;
-        return index == 0 ? &me->first.queues[0] : nullptr;
+        return index == 0 ? &me->first.queue(0) : nullptr;
     }
     static IParamValueQueue* add(IParameterChanges*, const ParamID*, int32_t*) { return nullptr; }
     static constexpr IParameterChangesVtbl vtbl = {query, refs, refs, count, data, add};

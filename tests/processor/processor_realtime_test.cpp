@@ -2,12 +2,10 @@
 // whatever the changes and whatever setState and getState do meanwhile on
 // the main thread. The module's own calls of those functions reach the
 // counting definitions in this program (checked first).
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
-#include "tests/processor/block_changes.h"
 #include "tests/processor/malloc_interposer.h"
 #include "tests/processor/processor_under_test.h"
 #include "tests/processor/random_session.h"
@@ -18,55 +16,6 @@ namespace {
 using interposer::countCalls;
 using interposer::Counts;
 
-// A stream over a fixed buffer: its own calls allocate nothing.
-struct FixedStream : IBStream {
-    FixedStream()
-        : IBStream{&vtbl}
-    {
-    }
-    static FixedStream* self(IBStream* s) { return static_cast<FixedStream*>(s); }
-    static tresult query(IBStream*, const char*, void** obj)
-    {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    static uint32_t refs(IBStream*) { return 1; }
-    static tresult read(IBStream* s, void* buffer, int32_t n, int32_t* got)
-    {
-        FixedStream* me = self(s);
-        const int32_t count = std::min<int32_t>(n, me->size - me->position);
-        std::memcpy(buffer, me->bytes + me->position, static_cast<size_t>(count));
-        me->position += count;
-        *got = count;
-        return kResultOk;
-    }
-    static tresult write(IBStream* s, void* buffer, int32_t n, int32_t* written)
-    {
-        FixedStream* me = self(s);
-        const int32_t count = std::min<int32_t>(n, static_cast<int32_t>(sizeof me->bytes) - me->position);
-        std::memcpy(me->bytes + me->position, buffer, static_cast<size_t>(count));
-        me->position += count;
-        me->size = std::max(me->size, me->position);
-        *written = count;
-        return kResultOk;
-    }
-    static tresult seek(IBStream* s, int64_t pos, int32_t mode, int64_t*)
-    {
-        FixedStream* me = self(s);
-        me->position = static_cast<int32_t>(pos + (mode == kIBSeekEnd ? me->size : 0));
-        return kResultOk;
-    }
-    static tresult tell(IBStream* s, int64_t* pos)
-    {
-        *pos = self(s)->position;
-        return kResultOk;
-    }
-    static constexpr IBStreamVtbl vtbl = {query, refs, refs, read, write, seek, tell};
-
-    uint8_t bytes[16] = {};
-    int32_t size = 0, position = 0;
-};
-
 class RealTime : public testing::Test {
 protected:
     void SetUp() override { SKIP_UNLESS_INTERPOSED(); }
@@ -75,7 +24,7 @@ protected:
 TEST_F(RealTime, TheModulesOwnCallsAreCounted)
 {
     ProcessorUnderTest p;
-    FixedStream stream;
+    host::MemoryStream stream({}, 16);  // its own calls allocate nothing
     const Counts saved = countCalls([&] { EXPECT_EQ(p.component->lpVtbl->getState(p.component, &stream), kResultOk); });
     EXPECT_EQ(saved.malloc, 1);
     EXPECT_EQ(saved.free, 1);
@@ -118,7 +67,7 @@ struct AudioSession {
     void run(long minBlocks)
     {
         std::mt19937 random(3);
-        BlockChanges changes;
+        host::ParameterChanges changes;
         const std::vector<float> input = noise(512);
         std::vector<float> output(512);
         MonoBlock block(input.data(), output.data(), 0, &changes);

@@ -22,7 +22,7 @@ ValueGrid learnValueGrid()
     return grid;
 }
 
-BlockPlan randomBlock(std::mt19937& random, BlockChanges& changes, const ValueGrid& grid, int32_t maxSamples)
+BlockPlan randomBlock(std::mt19937& random, host::ParameterChanges& changes, const ValueGrid& grid, int32_t maxSamples)
 {
     auto below = [&random](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
     BlockPlan plan{below(maxSamples + 1), {-1, -1}, {-1, -1}};
@@ -43,7 +43,7 @@ BlockPlan randomBlock(std::mt19937& random, BlockChanges& changes, const ValueGr
         int index = 0;
         for (int n = 0; n < points; ++n) {
             index = below(ValueGrid::size);
-            changes.add(ids[k], offsets[n], grid.normalized[index]);
+            changes.add({ids[k], offsets[n], grid.normalized[index]});
             if (n == 0 && offsets[0] == 0)
                 plan.before[k] = index;
         }
@@ -51,7 +51,7 @@ BlockPlan randomBlock(std::mt19937& random, BlockChanges& changes, const ValueGr
             plan.after[k] = index;
     }
     if (below(10) == 0)
-        changes.add(0x0BADF00D, 0, grid.normalized[below(ValueGrid::size)]);
+        changes.add({0x0BADF00D, 0, grid.normalized[below(ValueGrid::size)]});
     return plan;
 }
 

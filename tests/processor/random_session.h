@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "tests/processor/block_changes.h"
+#include "host/parameter_changes.h"
 
 namespace proc {
 
@@ -28,6 +28,6 @@ struct BlockPlan {
 
 // Refills changes with random queues for both parameters (sometimes none,
 // sometimes one for an unknown ID) and returns what they should do.
-BlockPlan randomBlock(std::mt19937& random, BlockChanges& changes, const ValueGrid& grid, int32_t maxSamples);
+BlockPlan randomBlock(std::mt19937& random, host::ParameterChanges& changes, const ValueGrid& grid, int32_t maxSamples);
 
 }  // namespace proc

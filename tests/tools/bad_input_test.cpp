@@ -60,6 +60,13 @@ protected:
         spoiled[3000] = std::numeric_limits<float>::infinity();
         spoiled[4000] = -std::numeric_limits<float>::infinity();
         tooltest::writeAudio(folder / "nan.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, spoiled);
+        std::vector<float> oneBad = mono;
+        oneBad[1200] = std::numeric_limits<float>::quiet_NaN();  // at 0.025 s
+        tooltest::writeAudio(folder / "one-nan.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, oneBad);
+        // Past the first 65536 frames, which the tool reads as one piece.
+        std::vector<float> longer = tooltest::noise(130000, 0.5f, 3);
+        longer[120000] = std::numeric_limits<float>::quiet_NaN();  // at 2.5 s
+        tooltest::writeAudio(folder / "late-nan.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, longer);
     }
     std::map<std::string, std::string> contents() const
     {
@@ -117,6 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NonFiniteSamples",
                  {"render", "%", "@/nan.wav", "@/out.wav"},
                  {"3 non-finite samples", "the first at 0.050 s (sample 2400)", "--zero-non-finite"},
+                 1},
+        BadInput{"OneNonFiniteSample",
+                 {"render", "%", "@/one-nan.wav", "@/out.wav"},
+                 {"holds 1 non-finite sample (", "the first at 0.025 s (sample 1200)"},
+                 1},
+        BadInput{"NonFiniteSampleLateInTheFile",
+                 {"render", "%", "@/late-nan.wav", "@/out.wav"},
+                 {"holds 1 non-finite sample (", "the first at 2.500 s (sample 120000)"},
                  1},
         BadInput{"ChannelBeyondTheFile",
                  {"render", "%", "@/stereo.wav", "@/out.wav", "--channel", "3"},

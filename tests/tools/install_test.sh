@@ -13,18 +13,50 @@ expect() {  # root, then the files that must be under it
   shift
   for path in "$@"; do [ -e "$root/$path" ] || fail "no $path under $root"; done
 }
-executable() {  # file: installed with mode 0755
-  [ "$(stat -c %a "$1")" = 755 ] || fail "$1 has mode $(stat -c %a "$1"), not 0755"
-}
 tool=bin/shelvix-host module=lib/vst3/shelvix.vst3/Contents/$(uname -m)-linux/shelvix.so
 clap=lib/clap/shelvix.clap
+lv2_module=shelvix.lv2/shelvix.so
+executable() {  # installed file: mode 0755, whatever the umask of the build
+  [ "$(stat -c %a "$1")" = 755 ] || fail "$1 has mode $(stat -c %a "$1"), not 0755"
+}
+same_mode() {  # built file, installed file
+  [ -x "$2" ] && [ "$(stat -c %a "$1")" = "$(stat -c %a "$2")" ] ||
+    fail "$2 has mode $(stat -c %a "$2"), built $(stat -c %a "$1")"
+}
+
+# A build folder configured afresh chooses no prefix: its install is per user.
+source=$(cd "$(dirname "$0")/../.." && pwd)
+cmake -S "$source" -B "$scratch/fresh" -G Ninja -DSHELVIX_TESTS=OFF >/dev/null
+fresh_prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$scratch/fresh/CMakeCache.txt")
+[ "$fresh_prefix" = "$unchosen" ] || fail "a fresh configure chooses the prefix '$fresh_prefix'"
 
 mkdir "$scratch/home"
-HOME=$scratch/home cmake --install "$build" --prefix "$unchosen" >/dev/null
+HOME=$scratch/home cmake --install "$build" --prefix "$fresh_prefix" >/dev/null
 expect "$scratch/home" .local/bin/shelvix-host ".vst3/${module#lib/vst3/}" \
   .local/share/doc/shelvix/README.md .local/share/doc/shelvix/LICENSE .clap/shelvix.clap
 executable "$scratch/home/.clap/shelvix.clap"
 cmp "$build/shelvix.clap" "$scratch/home/.clap/shelvix.clap"
+[ ! -e "$build/shelvix.lv2" ] || expect "$scratch/home" ".lv2/$lv2_module"
+while read -r installed; do
+  [[ $installed == "$scratch/home/"* ]] || fail "the per-user install wrote $installed"
+done <"$build/install_manifest.txt"
+same_mode "$build/${module#lib/vst3/}" "$scratch/home/.vst3/${module#lib/vst3/}"
+[ ! -e "$build/shelvix.lv2" ] || same_mode "$build/$lv2_module" "$scratch/home/.lv2/$lv2_module"
+
+# Without a home to resolve, the per-user install is refused before it writes
+# anything (DESTDIR catches what it would have written).
+for home in unset empty; do
+  if [ $home = unset ]; then
+    run=(env -u HOME)
+  else
+    run=(env HOME=)
+  fi
+  if (cd "$scratch" && DESTDIR=$scratch/refused "${run[@]}" cmake --install "$build" --prefix "$unchosen" \
+    >/dev/null 2>&1); then
+    fail "a per-user install with HOME $home succeeded"
+  fi
+  [ ! -e "$scratch/refused" ] || fail "a per-user install with HOME $home wrote $(find "$scratch/refused" -type f | head -1)"
+done
 [ -x "$scratch/home/.local/bin/shelvix-host" ] || fail "the installed tool is not executable"
 "$scratch/home/.local/bin/shelvix-host" info "$scratch/home/.vst3/shelvix.vst3" | grep -q Cutoff ||
   fail "the installed tool does not describe the installed bundle"
@@ -32,6 +64,7 @@ cmp "$build/shelvix.clap" "$scratch/home/.clap/shelvix.clap"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 expect "$scratch/prefix" "$tool" "$module" share/doc/shelvix/LICENSE "$clap"
 executable "$scratch/prefix/$clap"
+same_mode "$build/${module#lib/vst3/}" "$scratch/prefix/$module"
 
 DESTDIR=$scratch/stage cmake --install "$build" --prefix /opt/shelvix >/dev/null
 expect "$scratch/stage/opt/shelvix" "$tool" "$module" share/doc/shelvix/README.md "$clap"
@@ -45,4 +78,4 @@ for path in "$tool" "$module" share/doc/shelvix/README.md share/doc/shelvix/LICE
 done
 mode=$(tar tvzf "$archive" "$clap" | cut -c1-10)
 [ "$mode" = -rwxr-xr-x ] || fail "$clap is $mode in $(basename "$archive"), not -rwxr-xr-x"
-echo "install test: per user, --prefix, DESTDIR and the archive hold the tool, the bundle, shelvix.clap, README and LICENSE"
+echo "install test: per user (after a fresh configure; refused without HOME), --prefix, DESTDIR and the archive hold the tool, the bundles, README and LICENSE, the modules executable"

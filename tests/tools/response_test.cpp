@@ -9,6 +9,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "tests/tools/reference_shelf.h"
 #include "tests/tools/tool_run.h"
 
 namespace {
@@ -142,6 +143,62 @@ INSTANTIATE_TEST_SUITE_P(Settings, Response,
                                          ResponseCase{"Cut15NearNyquistAt22k05", 10000, -15, 22050, 10500},
                                          ResponseCase{"FlatAtTheDefaults", 1000, 0, 48000, 6000}),
                          [](const testing::TestParamInfo<ResponseCase>& info) { return std::string(info.param.name); });
+
+// The filter's whole impulse response, through the engine as the processor
+// drives it: once an output sample after the impulse is exactly 0, so is the
+// filter memory (flushed to zero on its way down), and so is every later one.
+std::vector<float> wholeImpulseResponse(float cutoff, float gainDb, float rate)
+{
+    tooltest::ReferenceShelf shelf(rate, cutoff, gainDb);
+    std::vector<float> response;
+    std::vector<float> in(4096, 0.0f);
+    in[0] = 1.0f;
+    for (;;) {
+        const std::vector<float> out = shelf.process(in);
+        in[0] = 0.0f;
+        for (float h : out) {
+            if (h == 0.0f && !response.empty())
+                return response;
+            response.push_back(h);
+        }
+    }
+}
+
+// Its transform at f, summed in double precision.
+std::complex<double> transformAt(const std::vector<float>& response, double f, double rate)
+{
+    std::complex<double> sum = 0;
+    for (size_t n = 0; n < response.size(); ++n)
+        sum += static_cast<double>(response[n]) * std::polar(1.0, -2 * std::numbers::pi * f / rate * n);
+    return sum;
+}
+
+// At a 20 Hz cutoff the impulse response is longest: a measurement cut short
+// shows here as a gain off the filter's own.
+TEST(ResponseCsv, AtTwentyHertzMatchesTheWholeImpulseResponse)
+{
+    constexpr double printed = 0.5e-6;  // half the last digit of the CSV's dB
+    for (float gainDb : {-20.0f, 6.0f, 20.0f}) {
+        SCOPED_TRACE(testing::Message() << gainDb << " dB");
+        tooltest::ScratchFolder folder;
+        const std::string gain = "Gain=" + std::to_string(gainDb);
+        const tooltest::ToolRun run = runTool(
+            {"response", tooltest::bundle(), "--set", "Cutoff=20", "--set", gain, "-o", folder / "r.svg", "--csv"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::istringstream csv(slurp(folder / "r.csv"));
+        std::string line;
+        std::getline(csv, line);
+        const std::vector<float> response = wholeImpulseResponse(20.0f, gainDb, 48000.0f);
+        int rows = 0;
+        while (std::getline(csv, line)) {
+            double f, mDb, mDeg, aDb, aDeg;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf,%lf", &f, &mDb, &mDeg, &aDb, &aDeg), 5) << line;
+            ++rows;
+            ASSERT_NEAR(mDb, db(transformAt(response, f, 48000)), 1e-7 + printed) << f << " Hz";
+        }
+        EXPECT_EQ(rows, 400);
+    }
+}
 
 TEST(ResponseFiles, PngWhenAskedBesideTheSvg)
 {

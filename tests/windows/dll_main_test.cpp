@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -125,6 +126,39 @@ TEST_F(LoadedProbe, ADetachWithoutAnAttachChangesNothing)
     EXPECT_EQ(bindir(), nullptr);
     ASSERT_TRUE(dllMain(DLL_PROCESS_ATTACH));  // also for the loader's detach at FreeLibrary
     EXPECT_EQ(refs(), 1);
+    ASSERT_NE(bindir(), nullptr);
+    EXPECT_EQ(std::string(bindir()), contents + "\\x86_64-win");
+    EXPECT_EQ(std::string(datadir()), contents + "\\Resources");
+}
+
+// Balanced attach and detach pairs from several threads at once, each pair
+// possibly the first attach and the last detach: the count ends at 0 with
+// both strings freed, and the next attach derives them again.
+TEST_F(LoadedProbe, BalancedPairsFromSeveralThreadsEndAtZero)
+{
+    ASSERT_TRUE(dllMain(DLL_PROCESS_DETACH));  // the loader's attach, given back
+    ASSERT_EQ(refs(), 0);
+    std::atomic<int> refused{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            while (!go.load())
+                std::this_thread::yield();
+            for (int i = 0; i < 2000; ++i) {
+                if (!dllMain(DLL_PROCESS_ATTACH))
+                    ++refused;
+                dllMain(DLL_PROCESS_DETACH);
+            }
+        });
+    go = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(refused.load(), 0);
+    EXPECT_EQ(refs(), 0);
+    EXPECT_EQ(bindir(), nullptr);
+    EXPECT_EQ(datadir(), nullptr);
+    ASSERT_TRUE(dllMain(DLL_PROCESS_ATTACH));  // also for the loader's detach at FreeLibrary
     ASSERT_NE(bindir(), nullptr);
     EXPECT_EQ(std::string(bindir()), contents + "\\x86_64-win");
     EXPECT_EQ(std::string(datadir()), contents + "\\Resources");

@@ -1,0 +1,13 @@
+// The engine's parameter slots: the indices engineSetParameter takes. Each
+// parameter row names the slot it drives (metadata/parameters.h checks that
+// every row has one of its own); engineSetParameter has a case for every
+// slot, and a slot without one does not build (-Werror=switch).
+#pragma once
+
+#include <cstddef>
+
+enum EngineParam : size_t {
+    kEngineParamCutoff = 0,  // Hz
+    kEngineParamGain = 1,    // dB
+    kEngineParamCount,       // the number of slots; no slot itself
+};

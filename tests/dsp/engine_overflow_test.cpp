@@ -1,0 +1,74 @@
+// How large one finite input sample must be to spoil its block: the filter
+// memory holds the cutoff times the input, so the threshold falls as the
+// cutoff rises. Measured at 48 kHz over cutoffs and gains, for a sample that
+// other samples follow in its block; the README's figures.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/denormal_mode.h"
+#include "engine/engine.h"
+#include "float_bits.h"
+
+namespace {
+
+// One block of 64 samples, silent but for `sample` at index 5, through a
+// shelf settled on the values; true when any output is not finite.
+bool spoilsItsBlock(float cutoff, float gainDb, float sample)
+{
+    Engine e;
+    engineInit(&e);
+    engineSetParameter(&e, 0, cutoff);
+    engineSetParameter(&e, 1, gainDb);
+    engineSetSampleRate(&e, 48000.0f);
+    engineReset(&e);
+    float in[64] = {}, out[64];
+    in[5] = sample;
+    const float* inputs[] = {in};
+    float* outputs[] = {out};
+    const DenormalMode mode = denormalModeEnter();
+    engineProcess(&e, inputs, outputs, 64);
+    denormalModeLeave(mode);
+    for (float y : out)
+        if (!std::isfinite(y))
+            return true;
+    return false;
+}
+
+// The smallest positive sample that spoils the block (the filter is odd:
+// its negative spoils it too), by bisection over the float bit patterns.
+float threshold(float cutoff, float gainDb)
+{
+    uint32_t fine = ql_bits(1.0f), spoils = ql_bits(FLT_MAX);
+    EXPECT_TRUE(spoilsItsBlock(cutoff, gainDb, FLT_MAX));
+    while (spoils - fine > 1) {
+        const uint32_t middle = fine + (spoils - fine) / 2;
+        if (spoilsItsBlock(cutoff, gainDb, ql_from_bits(middle)))
+            spoils = middle;
+        else
+            fine = middle;
+    }
+    return ql_from_bits(spoils);
+}
+
+TEST(EngineOverflow, OneFiniteSampleSpoilsItsBlockFromTheDocumentedSize)
+{
+    float smallest = FLT_MAX, largest = 0, smallestCutoff = 0, smallestGain = 0;
+    for (double c = 20.0; c <= 20000.0 * 1.0000001; c *= 1.05)
+        for (int g = -20; g <= 20; g += 5) {
+            const float t = threshold(static_cast<float>(c), static_cast<float>(g));
+            if (t < smallest)
+                smallest = t, smallestCutoff = static_cast<float>(c), smallestGain = static_cast<float>(g);
+            largest = std::max(largest, t);
+        }
+    EXPECT_NEAR(smallest, 2.4e34f, 0.03 * 2.4e34) << "at " << smallestCutoff << " Hz, " << smallestGain << " dB";
+    EXPECT_NEAR(smallestCutoff, 13000.0f, 1000.0f);
+    EXPECT_EQ(smallestGain, -20.0f);
+    EXPECT_NEAR(threshold(20000.0f, -20.0f), 3.8e34f, 0.03 * 3.8e34);
+    EXPECT_NEAR(largest, 5.4e37f, 0.03 * 5.4e37);
+    EXPECT_EQ(largest, threshold(20.0f, 20.0f));
+}
+
+}  // namespace
