@@ -8,11 +8,22 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <string>
 
-// ns per sample of the floor at a block size: the median of its runs so far
-// (one per repetition), 0 when it has not run.
-double floorNsPerSample(size_t blockSize);
-void recordFloor(size_t blockSize, double nsPerSample);
+// ns per sample of a subject at a block size: the median of its runs so far
+// (one per repetition), 0 when it has not run. A benchmark that records its
+// runs under a subject's name lets a later one compare with it in the same run.
+double medianNsPerSample(const std::string& subject, size_t blockSize);
+void recordRun(const std::string& subject, size_t blockSize, double nsPerSample);
+
+inline double floorNsPerSample(size_t blockSize)
+{
+    return medianNsPerSample("floor", blockSize);
+}
+inline void recordFloor(size_t blockSize, double nsPerSample)
+{
+    recordRun("floor", blockSize, nsPerSample);
+}
 
 // Reports x_floor (per sample, against the floor at the same block size).
 inline void reportFloorRatio(benchmark::State& state, size_t blockSize, double nsPerSample)

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_signals.h"
@@ -15,10 +17,10 @@
 
 namespace {
 
-// Never destroyed: the summaries printed at exit still read it.
-std::map<size_t, std::vector<double>>& floorRuns()
+// By subject and block size. Never destroyed: the summaries printed at exit still read it.
+std::map<std::pair<std::string, size_t>, std::vector<double>>& recordedRuns()
 {
-    static auto* runs = new std::map<size_t, std::vector<double>>;
+    static auto* runs = new std::map<std::pair<std::string, size_t>, std::vector<double>>;
     return *runs;
 }
 
@@ -101,17 +103,17 @@ BENCHMARK(BM_FloorManyStreams)->Args({64, 1000});
 
 }  // namespace
 
-double floorNsPerSample(size_t blockSize)
+double medianNsPerSample(const std::string& subject, size_t blockSize)
 {
-    auto found = floorRuns().find(blockSize);
-    if (found == floorRuns().end() || found->second.empty())
+    auto found = recordedRuns().find({subject, blockSize});
+    if (found == recordedRuns().end() || found->second.empty())
         return 0.0;
     std::vector<double> runs = found->second;
     std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
     return runs[runs.size() / 2];
 }
 
-void recordFloor(size_t blockSize, double nsPerSample)
+void recordRun(const std::string& subject, size_t blockSize, double nsPerSample)
 {
-    floorRuns()[blockSize].push_back(nsPerSample);
+    recordedRuns()[{subject, blockSize}].push_back(nsPerSample);
 }

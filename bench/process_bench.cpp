@@ -182,6 +182,7 @@ template<class Body> void runTimed(benchmark::State& state, int kind, int64_t sa
     state.SetItemsProcessed(state.iterations() * samples);
     reportFloorRatio(state, static_cast<size_t>(state.range(0)), perSample);
     results.runs[kind][Results::blockIndex(state.range(0))].push_back(perSample);
+    recordRun(std::string("VST 3 ") + Results::names[kind], static_cast<size_t>(state.range(0)), perSample);
 }
 
 Engine settledEngine(size_t n, const float* in, float* out)

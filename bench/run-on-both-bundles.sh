@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the benchmarks on the bundle a musician installs (preset release, -O2)
-# and on the bench preset's own bundle (-O3), pinned to one core, with
+# Runs the benchmarks on the bundle and CLAP module a musician installs
+# (preset release, -O2) and on the bench preset's own (-O3), pinned to one core, with
 # repetitions; each run's summary gives medians as ratios to the floor of
 # that same run. Extra arguments go to the benchmark program, e.g.
 # --benchmark_filter=Process.
@@ -11,11 +11,11 @@ cd "$(dirname "$0")/.."
 core=${SHELVIX_BENCH_CORE:-3}
 repetitions=${SHELVIX_BENCH_REPETITIONS:-9}
 
-cmake --preset release >/dev/null && cmake --build --preset release -j 4 --target shelvix
+cmake --preset release >/dev/null && cmake --build --preset release -j 4 --target shelvix shelvix_clap
 cmake --preset bench >/dev/null && cmake --build --preset bench -j 4
 
-for bundle in build/release/shelvix.vst3 build/bench/shelvix.vst3; do
-  printf '\n==== %s\n' "$bundle"
-  SHELVIX_BUNDLE=$bundle taskset -c "$core" build/bench/bench/bench --benchmark_repetitions="$repetitions" \
+for build in build/release build/bench; do
+  printf '\n==== %s/shelvix.vst3 and shelvix.clap\n' "$build"
+  SHELVIX_BUNDLE=$build/shelvix.vst3 SHELVIX_CLAP=$build/shelvix.clap taskset -c "$core" build/bench/bench/bench --benchmark_repetitions="$repetitions" \
     --benchmark_report_aggregates_only=true "$@"
 done

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/moduleinfo/utf16_text.h"
 #include "tools/shelvix-host/commands/commands.h"
 #include "tools/shelvix-host/plugin/factory_description.h"
 #include "tools/shelvix-host/plugin/loaded_bundle.h"
@@ -16,28 +15,6 @@ namespace shelvix_host {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-Json busesOf(IComponent* component)
-{
-    Json buses = Json::array();
-    for (int32_t type : {kAudio, kEvent})
-        for (int32_t direction : {kInput, kOutput}) {
-            const int32_t count = component->lpVtbl->getBusCount(component, type, direction);
-            for (int32_t i = 0; i < count; ++i) {
-                BusInfo bus{};
-                if (component->lpVtbl->getBusInfo(component, type, direction, i, &bus) != kResultOk)
-                    continue;
-                buses.push_back({{"media", type == kAudio ? "audio" : "event"},
-                                 {"direction", direction == kInput ? "input" : "output"},
-                                 {"index", i},
-                                 {"name", moduleinfo::utf16ToUtf8(bus.name)},
-                                 {"channels", bus.channelCount},
-                                 {"type", bus.busType == kMain ? "main" : "aux"},
-                                 {"defaultActive", (bus.flags & kDefaultActive) != 0}});
-            }
-        }
-    return buses;
-}
 
 Json parametersOf(const ParameterSet& parameters)
 {
@@ -66,40 +43,13 @@ Json parametersOf(const ParameterSet& parameters)
 
 Json describe(const LoadedBundle& bundle)
 {
-    const moduleinfo::ModuleDescription module = factoryDescription(bundle.factory(), bundle.name());
     Json json;
     json["bundle"] = bundle.path();
     json["moduleFile"] = bundle.moduleFile();
-    json["factory"] = {{"vendor", module.vendor},
-                       {"url", module.url},
-                       {"email", module.email},
-                       {"flags", module.factoryFlags}};
-    Json classes = Json::array();
-    for (const moduleinfo::ClassDescription& c : module.classes)
-        classes.push_back({{"cid", c.cid},
-                           {"category", c.category},
-                           {"name", c.name},
-                           {"vendor", c.vendor},
-                           {"version", c.version},
-                           {"sdkVersion", c.sdkVersion},
-                           {"subCategories", c.subCategories},
-                           {"classFlags", c.classFlags},
-                           {"cardinality", c.cardinality}});
-    json["classes"] = classes;
-
-    const std::unique_ptr<host::PluginInstance> instance = bundle.createInstance();
-    json["buses"] = busesOf(instance->component);
-    IAudioProcessor* processor = instance->processor;
-    json["sampleSizes"] = Json::array();
-    if (processor->lpVtbl->canProcessSampleSize(processor, kSample32) == kResultOk)
-        json["sampleSizes"].push_back(32);
-    if (processor->lpVtbl->canProcessSampleSize(processor, kSample64) == kResultOk)
-        json["sampleSizes"].push_back(64);
-    if (instance->activate(48000)) {
-        json["latencySamples"] = processor->lpVtbl->getLatencySamples(processor);
-        json["tailSamples"] = processor->lpVtbl->getTailSamples(processor);
-    }
-    json["parameters"] = parametersOf(ParameterSet(instance->controller));
+    json.update(bundle.describeModule());
+    const std::unique_ptr<PluginSession> instance = bundle.createInstance();
+    json.update(instance->describeAudio());
+    json["parameters"] = parametersOf(ParameterSet(*instance));
     return json;
 }
 
@@ -116,10 +66,8 @@ std::string factoryFlagsText(int32_t flags)
     return text.empty() ? "none" : text;
 }
 
-void printText(const Json& json, std::ostream& out)
+void printVst3Classes(const Json& json, std::ostream& out)
 {
-    out << "Bundle      " << json["bundle"].get<std::string>() << "\n"
-        << "Module      " << json["moduleFile"].get<std::string>() << "\n";
     const Json& factory = json["factory"];
     out << "Factory     " << factory["vendor"].get<std::string>() << ", " << factory["url"].get<std::string>() << ", "
         << factory["email"].get<std::string>() << " (flags " << factory["flags"].get<int>() << ": "
@@ -136,6 +84,31 @@ void printText(const Json& json, std::ostream& out)
             << "     class flags " << c["classFlags"].get<uint32_t>() << ", cardinality "
             << c["cardinality"].get<int32_t>() << (sub.empty() ? "" : ", sub-categories " + sub) << "\n";
     }
+}
+
+void printClapPlugins(const Json& json, std::ostream& out)
+{
+    out << "CLAP        " << json["clapVersion"].get<std::string>() << "\n\nPlug-ins\n";
+    for (size_t i = 0; i < json["plugins"].size(); ++i) {
+        const Json& p = json["plugins"][i];
+        std::string features;
+        for (const auto& f : p["features"])
+            appendItem(features, f.get<std::string>());
+        out << "  " << i << "  " << p["id"].get<std::string>() << "\n"
+            << "     " << p["name"].get<std::string>() << ", " << p["vendor"].get<std::string>() << ", version "
+            << p["version"].get<std::string>() << "\n"
+            << "     " << p["description"].get<std::string>() << (features.empty() ? "" : "; " + features) << "\n";
+    }
+}
+
+void printText(const Json& json, std::ostream& out)
+{
+    out << "Bundle      " << json["bundle"].get<std::string>() << "\n"
+        << "Module      " << json["moduleFile"].get<std::string>() << "\n";
+    if (json.contains("plugins"))
+        printClapPlugins(json, out);
+    else
+        printVst3Classes(json, out);
     out << "\nBuses\n";
     for (const Json& b : json["buses"])
         out << "  " << b["media"].get<std::string>() << " " << b["direction"].get<std::string>() << " "

@@ -165,7 +165,7 @@ RenderSettings settingsFrom(const RenderOptions& options, const ParameterSet& pa
 
 // One plug-in instance for one channel.
 struct ChannelPath {
-    std::unique_ptr<host::PluginInstance> instance;
+    std::unique_ptr<PluginSession> instance;
     std::unique_ptr<Renderer> renderer;
 };
 
@@ -186,7 +186,7 @@ int runRender(const RenderOptions& options)
     std::vector<ChannelPath> paths(channels.size());
     for (ChannelPath& path : paths)
         path.instance = bundle.createInstance();
-    const ParameterSet parameters(paths.front().instance->controller);
+    const ParameterSet parameters(*paths.front().instance);
     const RenderSettings settings = settingsFrom(options, parameters, input.sampleRate());
     const std::string description = settingsText(settings.fixed, settings.lanes);
 

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "tools/shelvix-host/commands/commands.h"
-#include "tools/shelvix-host/plugin/factory_description.h"
 #include "tools/shelvix-host/response/frequency_response.h"
 #include "tools/shelvix-host/plugin/loaded_bundle.h"
 #include "tools/shelvix-host/values/number_text.h"
@@ -147,8 +146,8 @@ struct Measurement {
 Measurement measure(const LoadedBundle& bundle, const std::vector<std::string>& assignments,
                     const ResponseOptions& options, const std::vector<double>& axis, const std::vector<double>& at)
 {
-    const std::unique_ptr<host::PluginInstance> instance = bundle.createInstance();
-    const ParameterSet parameters(instance->controller);
+    const std::unique_ptr<PluginSession> instance = bundle.createInstance();
+    const ParameterSet parameters(*instance);
     RenderSettings settings;
     settings.sampleRate = options.rate;
     settings.maxBlock = 4096;
@@ -217,9 +216,8 @@ int runResponse(const ResponseOptions& options)
     for (const std::vector<std::string>& assignments : family.assignments)
         measurements.push_back(measure(bundle, assignments, options, axis, at));
 
-    const moduleinfo::ModuleDescription module = factoryDescription(bundle.factory(), bundle.name());
     PlotLabels labels;
-    labels.title = module.classes.empty() ? bundle.name() : module.classes.front().name;
+    labels.title = bundle.pluginName();
     // A family's legend names what varies, its subtitle what the curves share.
     const std::string varied = family.varied.empty() ? "" : splitAssignment(family.varied, "--set").first;
     std::vector<ResponseCurve> curves;

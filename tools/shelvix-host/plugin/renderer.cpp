@@ -2,27 +2,26 @@
 
 #include <algorithm>
 
-#include "host/parameter_changes.h"
 #include "tools/shelvix-host/tool_error.h"
 
 namespace shelvix_host {
 
-Renderer::Renderer(host::PluginInstance& instance, RenderSettings settings)
+Renderer::Renderer(PluginSession& instance, RenderSettings settings)
     : instance_(instance)
     , settings_(std::move(settings))
 {
     if (!instance_.activate(settings_.sampleRate, settings_.maxBlock))
         throw ToolError("the plug-in refuses to process mono audio at " +
                         std::to_string(static_cast<long long>(settings_.sampleRate)) + " Hz");
-    host::ParameterChanges start;
+    std::vector<ParameterChange> start;
     for (const ParameterValue& v : settings_.fixed)
-        start.add({v.parameter->id, 0, v.normalized});
+        start.push_back({v.parameter->id, v.normalized});
     for (const AutomationLane& lane : settings_.lanes) {
         sent_.push_back(lane.valueAt(0));
-        start.add({lane.parameter->id, 0, sent_.back()});
+        start.push_back({lane.parameter->id, sent_.back()});
     }
     float none = 0;
-    if (instance_.process(&none, &none, 0, &start) != kResultOk)
+    if (!instance_.process(&none, &none, 0, start))
         throw ToolError("the plug-in refuses its first process call");
     // Reactivation applies the values without the glide a change in the
     // stream would start.
@@ -47,15 +46,15 @@ void Renderer::process(const float* in, float* out, int64_t count)
 
 void Renderer::processBlock(const float* in, float* out, int32_t count)
 {
-    host::ParameterChanges changes;
+    changes_.clear();
     for (size_t i = 0; i < settings_.lanes.size(); ++i) {
         const double value = settings_.lanes[i].valueAt(position_);
         if (value != sent_[i]) {
-            changes.add({settings_.lanes[i].parameter->id, 0, value});
+            changes_.push_back({settings_.lanes[i].parameter->id, value});
             sent_[i] = value;
         }
     }
-    if (instance_.process(in, out, count, changes.queueCount() == 0 ? nullptr : &changes) != kResultOk)
+    if (!instance_.process(in, out, count, changes_))
         throw ToolError("the plug-in's process call failed at sample " + std::to_string(position_));
 }
 

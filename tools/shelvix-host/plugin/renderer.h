@@ -1,4 +1,4 @@
-// Drives an activated processor over a stream of samples as a host does: the
+// Drives an activated plug-in (of either format) over a stream of samples as a host does: the
 // fixed parameter values applied before the first sample without a glide,
 // and automation points landing on their exact samples. The processor applies
 // a queue point before a block only at sample offset 0, so the stream is cut
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/plugin_instance.h"
+#include "tools/shelvix-host/plugin/plugin_session.h"
 #include "tools/shelvix-host/values/automation.h"
 #include "tools/shelvix-host/values/parameters.h"
 
@@ -26,7 +26,7 @@ public:
     // setupProcessing with the rate and block size, then the values at
     // sample 0 handed over in a block of no samples and the processor
     // activated again, so that it starts from them; throws ToolError.
-    Renderer(host::PluginInstance& instance, RenderSettings settings);
+    Renderer(PluginSession& instance, RenderSettings settings);
 
     // The next `count` samples of the stream; `out` may be `in`.
     void process(const float* in, float* out, int64_t count);
@@ -35,9 +35,10 @@ public:
 private:
     void processBlock(const float* in, float* out, int32_t count);
 
-    host::PluginInstance& instance_;
+    PluginSession& instance_;
     RenderSettings settings_;
     std::vector<double> sent_;  // per lane: the value last handed to the processor
+    std::vector<ParameterChange> changes_;
     int64_t position_ = 0;
 };
 

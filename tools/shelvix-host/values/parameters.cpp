@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "tools/moduleinfo/utf16_text.h"
+#include "tools/shelvix-host/plugin/plugin_session.h"
 #include "tools/shelvix-host/values/number_text.h"
 #include "tools/shelvix-host/values/text_list.h"
 #include "tools/shelvix-host/tool_error.h"
@@ -23,27 +23,10 @@ bool endsWithIgnoringCase(const std::string& text, const std::string& ending)
     return text.size() >= ending.size() && sameIgnoringCase(text.substr(text.size() - ending.size()), ending);
 }
 
-ParameterSet::ParameterSet(IEditController* controller)
-    : controller_(controller)
+ParameterSet::ParameterSet(const PluginSession& instance)
+    : instance_(instance)
+    , parameters_(instance.parameters())
 {
-    const int32_t count = controller->lpVtbl->getParameterCount(controller);
-    for (int32_t i = 0; i < count; ++i) {
-        ParameterInfo info{};
-        if (controller->lpVtbl->getParameterInfo(controller, i, &info) != kResultOk)
-            throw ToolError("the controller describes no parameter " + std::to_string(i) + " of " +
-                            std::to_string(count));
-        ParameterDescription p;
-        p.id = info.id;
-        p.title = moduleinfo::utf16ToUtf8(info.title);
-        p.shortTitle = moduleinfo::utf16ToUtf8(info.shortTitle);
-        p.units = moduleinfo::utf16ToUtf8(info.units);
-        p.stepCount = info.stepCount;
-        p.flags = info.flags;
-        p.defaultNormalized = info.defaultNormalizedValue;
-        p.minimum = controller->lpVtbl->normalizedParamToPlain(controller, info.id, 0.0);
-        p.maximum = controller->lpVtbl->normalizedParamToPlain(controller, info.id, 1.0);
-        parameters_.push_back(p);
-    }
 }
 
 const ParameterDescription& ParameterSet::byName(const std::string& name) const
@@ -66,21 +49,18 @@ double ParameterSet::normalizedOf(const ParameterDescription& p, double plain, c
     const double slack = 1e-12 * std::max({1.0, std::fabs(low), std::fabs(high)});
     if (!(plain >= low - slack && plain <= high + slack))
         throw UsageError(what + " is outside the range of " + p.title + ": " + rangeText(p));
-    const double normalized = controller_->lpVtbl->plainParamToNormalized(controller_, p.id, plain);
+    const double normalized = instance_.normalizedOf(p.id, plain);
     return std::clamp(normalized, 0.0, 1.0);
 }
 
 double ParameterSet::plainOf(const ParameterDescription& p, double normalized) const
 {
-    return controller_->lpVtbl->normalizedParamToPlain(controller_, p.id, normalized);
+    return instance_.plainOf(p.id, normalized);
 }
 
 std::string ParameterSet::textOf(const ParameterDescription& p, double normalized) const
 {
-    String128 text{};
-    if (controller_->lpVtbl->getParamStringByValue(controller_, p.id, normalized, text) != kResultOk)
-        return "";
-    return moduleinfo::utf16ToUtf8(text);
+    return instance_.textOf(p.id, normalized);
 }
 
 std::string ParameterSet::rangeText(const ParameterDescription& p)

@@ -1,5 +1,6 @@
-// The plug-in's parameters as its controller reports them (getParameterInfo,
-// normalizedParamToPlain of 0 and 1, getParamStringByValue), and the
+// The plug-in's parameters as its instance reports them (for VST 3 its
+// controller's getParameterInfo, normalizedParamToPlain of 0 and 1,
+// getParamStringByValue; for CLAP its params extension), and the
 // conversions a host's generic editor makes: a parameter picked by name, a
 // plain value checked against the range and turned into a normalized one.
 #pragma once
@@ -30,9 +31,11 @@ struct ParameterValue {
     double normalized = 0;
 };
 
+class PluginSession;
+
 class ParameterSet {
 public:
-    explicit ParameterSet(IEditController* controller);
+    explicit ParameterSet(const PluginSession& instance);
 
     const std::vector<ParameterDescription>& all() const { return parameters_; }
     // By title or short title, ignoring case; throws UsageError naming the parameters there are.
@@ -53,7 +56,7 @@ public:
                                                  const std::string& option) const;
 
 private:
-    IEditController* controller_;
+    const PluginSession& instance_;
     std::vector<ParameterDescription> parameters_;
 };
 

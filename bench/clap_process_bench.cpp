@@ -1,0 +1,188 @@
+// The CLAP module's process call, as a host calls it, against the floor
+// (bench/floor.h): settled with an empty event list, and with both
+// parameters automated by one PARAM_VALUE event each per block, at frame 0
+// as the VST 3 build's changes come (and compared with its process call
+// changing both, measured earlier in the same run) and in the middle of the
+// block, where the call cuts the block in two.
+// The module is $SHELVIX_CLAP, else the one of this build: run it on the
+// release preset's module too (bench/run-on-both-bundles.sh). A summary of
+// the medians goes to stderr at exit.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_signals.h"
+#include "bench/floor.h"
+#include "clap_host/host_record.h"
+#include "clap_host/module_file.h"
+#include "clap_host/plugin_instance.h"
+#include "clap_host/process_block.h"
+
+namespace {
+
+constexpr double kSampleRate = 48000.0;
+constexpr clap_id kCutoff = 0x6a566fcd, kGain = 0x686af6ff;
+// The settings a change alternates between, as the VST 3 benchmark's: Cutoff
+// as its position on the logarithmic scale (the CLAP value), Gain in dB.
+constexpr double kCutoffPosition[2] = {0.5663233347786729, 0.6666666666666666};
+constexpr double kGainDb[2] = {6.0, -6.0};
+
+std::string modulePath()
+{
+    if (const char* path = std::getenv("SHELVIX_CLAP"); path && *path)
+        return path;
+    return SHELVIX_CLAP_DEFAULT;
+}
+
+// The module, initialised once for the whole run.
+const clap_plugin_factory* factory()
+{
+    static std::unique_ptr<claphost::Module> module = [] {
+        std::string error;
+        auto opened = claphost::Module::open(modulePath(), &error);
+        if (!opened || !opened->init()) {
+            std::fprintf(stderr, "cannot load %s: %s\n", modulePath().c_str(), error.c_str());
+            std::exit(1);
+        }
+        return opened;
+    }();
+    return module->factory();
+}
+
+// An instance at 1000 Hz and 6 dB, activated and processing, settled, with
+// one mono block of n frames and its event list ready to go.
+class ProcessingInstance {
+public:
+    explicit ProcessingInstance(uint32_t n)
+        : in_(noise(n))
+        , out_(n)
+        , block_(in_.data(), out_.data(), n)
+    {
+        std::string error;
+        instance_ = claphost::Instance::create(factory(), host_, nullptr, &error);
+        if (!instance_)
+            std::abort();
+        claphost::InputEvents start;
+        start.addParamValue(0, kCutoff, kCutoffPosition[0]);
+        start.addParamValue(0, kGain, kGainDb[0]);
+        instance_->flush(start);
+        if (!instance_->activate(kSampleRate, n, n) || !instance_->startProcessing())
+            std::abort();
+        block_.setEvents(&events_, nullptr);  // a host passes its (empty) list every block
+        for (int i = 0; i < 2000; ++i)
+            process();
+    }
+
+    void process() { instance_->plugin->process(instance_->plugin, &block_.process); }
+    // From now on every block carries one event per parameter at this frame.
+    void changeEveryBlock(uint32_t frame)
+    {
+        events_.addParamValue(frame, kCutoff, kCutoffPosition[0]);
+        events_.addParamValue(frame, kGain, kGainDb[0]);
+    }
+    void setChange(int which)
+    {
+        reinterpret_cast<clap_event_param_value&>(events_.at(0)).value = kCutoffPosition[which];
+        reinterpret_cast<clap_event_param_value&>(events_.at(1)).value = kGainDb[which];
+    }
+    float* out() { return out_.data(); }
+
+private:
+    claphost::HostRecord host_;
+    std::unique_ptr<claphost::Instance> instance_;
+    std::vector<float> in_, out_;
+    claphost::InputEvents events_;
+    claphost::ProcessBlock block_;
+};
+
+enum Kind { settled, changingAtStart, changingInTheMiddle, kinds };
+const char* const names[kinds] = {"CLAP process settled", "CLAP process, both changing at frame 0",
+                                  "CLAP process, both changing mid-block"};
+const int sizes[] = {32, 512};
+
+// The medians at exit, against the floor and against the VST 3 call.
+struct Summary {
+    ~Summary()
+    {
+        bool header = false;
+        for (int kind = 0; kind < kinds; ++kind)
+            for (int n : sizes) {
+                const double ns = medianNsPerSample(names[kind], static_cast<size_t>(n));
+                const double floorNs = floorNsPerSample(static_cast<size_t>(n));
+                if (ns <= 0.0 || floorNs <= 0.0)
+                    continue;
+                if (!header)
+                    std::fprintf(stderr, "\nCLAP, per sample against the floor, medians (48 kHz):\n");
+                header = true;
+                std::fprintf(stderr, "  %-40s block %3d: %.3f ns, %.3fx the floor", names[kind], n, ns, ns / floorNs);
+                const double vst3 = medianNsPerSample("VST 3 process(), both changing", static_cast<size_t>(n));
+                if (kind != settled && vst3 > 0.0)
+                    std::fprintf(stderr, ", %.3fx the VST 3 call changing both", ns / vst3);
+                std::fprintf(stderr, "\n");
+            }
+    }
+} summary;
+
+template<class Body> void runTimed(benchmark::State& state, Kind kind, Body body)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        body();
+    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    const size_t n = static_cast<size_t>(state.range(0));
+    const double perSample = ns / (static_cast<double>(state.iterations()) * static_cast<double>(n));
+    state.counters["ns_per_sample"] = perSample;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    reportFloorRatio(state, n, perSample);
+    if (kind != settled) {
+        const double vst3 = medianNsPerSample("VST 3 process(), both changing", n);
+        if (vst3 > 0.0)
+            state.counters["x_vst3"] = perSample / vst3;
+    }
+    recordRun(names[kind], n, perSample);
+}
+
+void BM_ClapProcessSettled(benchmark::State& state)
+{
+    ProcessingInstance p(static_cast<uint32_t>(state.range(0)));
+    runTimed(state, settled, [&] {
+        p.process();
+        benchmark::DoNotOptimize(p.out());
+        benchmark::ClobberMemory();
+    });
+}
+
+void changingBoth(benchmark::State& state, Kind kind, uint32_t frame)
+{
+    ProcessingInstance p(static_cast<uint32_t>(state.range(0)));
+    p.changeEveryBlock(frame);
+    int which = 0;
+    runTimed(state, kind, [&] {
+        which ^= 1;
+        p.setChange(which);
+        p.process();
+        benchmark::DoNotOptimize(p.out());
+        benchmark::ClobberMemory();
+    });
+}
+
+void BM_ClapProcessChangingBoth(benchmark::State& state)
+{
+    changingBoth(state, changingAtStart, 0);
+}
+
+void BM_ClapProcessChangingBothMidBlock(benchmark::State& state)
+{
+    changingBoth(state, changingInTheMiddle, static_cast<uint32_t>(state.range(0) / 2));
+}
+
+BENCHMARK(BM_ClapProcessSettled)->Arg(32)->Arg(512);
+BENCHMARK(BM_ClapProcessChangingBoth)->Arg(32)->Arg(512);
+BENCHMARK(BM_ClapProcessChangingBothMidBlock)->Arg(32)->Arg(512);
+
+}  // namespace
