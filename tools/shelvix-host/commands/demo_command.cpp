@@ -52,8 +52,8 @@ int runDemo(const DemoOptions& options)
     const std::vector<std::string> settings = demoSettings(options.settings);
     {  // the bundle and the settings checked before anything is written
         const LoadedBundle bundle(options.bundle);
-        const std::unique_ptr<host::PluginInstance> instance = bundle.createInstance();
-        ParameterSet(instance->controller).parseAssignments(settings, "--set");
+        const std::unique_ptr<PluginSession> instance = bundle.createInstance();
+        ParameterSet(*instance).parseAssignments(settings, "--set");
     }
     makeFolder(folder);
 
