@@ -17,7 +17,6 @@ set(SHELVIX_MODULE_SOURCES
   vst3/processor_params.cpp
   vst3/processor_process.cpp
   vst3/processor_state.cpp
-  vst3/value_exchange.cpp
   vst3/state_read.cpp
   vst3/controller.cpp
   vst3/param_text.cpp)
@@ -32,7 +31,7 @@ endif()
 # The module's code as objects, so that the platform's bundle and any test or
 # fuzzer that wants the code linked in are built from the same compilation.
 add_library(shelvix_module_objects OBJECT ${SHELVIX_MODULE_SOURCES})
-target_link_libraries(shelvix_module_objects PUBLIC shelvix_metadata shelvix_dsp shelvix_module_flags)
+target_link_libraries(shelvix_module_objects PUBLIC shelvix_core shelvix_metadata shelvix_dsp shelvix_module_flags)
 set_target_properties(shelvix_module_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
 set_target_properties(shelvix_metadata PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
@@ -56,7 +55,8 @@ function(shelvix_link_linux_module target exports_map)
   target_link_libraries(${target} PRIVATE m)
 endfunction()
 
-add_library(shelvix MODULE $<TARGET_OBJECTS:shelvix_module_objects> $<TARGET_OBJECTS:shelvix_metadata>)
+add_library(shelvix MODULE $<TARGET_OBJECTS:shelvix_module_objects> $<TARGET_OBJECTS:shelvix_core>
+                           $<TARGET_OBJECTS:shelvix_metadata>)
 target_link_libraries(shelvix PRIVATE shelvix_module_flags)
 # Linked by the C driver: the module needs no C++ runtime library.
 set_target_properties(shelvix PROPERTIES LINKER_LANGUAGE C PREFIX "")

@@ -136,12 +136,13 @@ static tresult controllerGetParamStringByValue(IEditController*, ParamID id, Par
     const ParamData* record = recordOf(id);
     if (!record)
         return kResultFalse;
-    formatPlainValue(parameterNormalizedToPlain(record, valueNormalized), string);
+    char text[parameterTextCapacity];
+    parameterTextOfNormalized(record, valueNormalized, text);
+    widenParameterText(text, string);
     return kResultOk;
 }
 
-// A negative number for a logarithmic parameter has no normalized value (the
-// map gives NaN); it is taken as the bottom of the range, as 0 already is.
+// The text read as the core reads it, its number taken by the core's rule.
 static tresult controllerGetParamValueByString(IEditController*, ParamID id, TChar* string, ParamValue* valueNormalized)
 {
     if (!string || !valueNormalized)
@@ -149,10 +150,9 @@ static tresult controllerGetParamValueByString(IEditController*, ParamID id, TCh
     const ParamData* record = recordOf(id);
     if (!record)
         return kResultFalse;
-    double plain;
-    TCharToD(string, &plain);
-    const double normalized = parameterPlainToNormalized(record, plain);
-    *valueNormalized = normalized == normalized ? normalized : 0.0;
+    double typed;
+    TCharToD(string, &typed);
+    *valueNormalized = parameterNormalizedOfNumber(record, typed);
     return kResultOk;
 }
 

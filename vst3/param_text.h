@@ -1,13 +1,15 @@
-// Parameter values as text, locale-free and built by hand: always a point as
-// the decimal separator and exactly two decimals, truncated.
+// Parameter text in VST 3's UTF-16 units: the core's 8-bit text
+// (core/parameter_text.h) widened into a String128, and typed UTF-16 text
+// narrowed unit by unit as the core reads it.
 #pragma once
 
+#include "core/parameter_text.h"
 #include "vst3/abi/types.h"
 
-// Writes the text of a plain value into a String128 (at most 128 units,
-// terminator included); the units after the terminator are left alone.
-void formatPlainValue(double value, TChar* string);
+// Widens a written text into a String128, terminator included; the units
+// after the terminator are left alone.
+void widenParameterText(const char (&text)[parameterTextCapacity], TChar* string);
 
-// Reads an optional minus sign, digits, and optionally a point and digits;
-// stops silently at the first unit that does not fit.
+// Reads the number of a UTF-16 text as parameterTextRead reads its UTF-8
+// form; exported, and the controller's reading of typed text.
 extern "C" void TCharToD(const TChar* string, double* value);

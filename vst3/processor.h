@@ -4,7 +4,7 @@
 
 #include "engine/engine.h"
 #include "metadata/parameters.h"
-#include "vst3/value_exchange.h"
+#include "core/value_exchange.h"
 #include "vst3/abi/audio_processor.h"
 #include "vst3/abi/component.h"
 

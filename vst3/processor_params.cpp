@@ -1,5 +1,5 @@
 // The parameter changes of one block, met with the values of the host's
-// threads through the exchange (vst3/value_exchange.h has the rule).
+// threads through the exchange (core/value_exchange.h has the rule).
 #include "vst3/processor.h"
 
 // Queues read per call, at most. A host sends one queue per parameter that

@@ -4,7 +4,6 @@
 // waiting on I/O.
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 
 #include "vst3/processor.h"
 #include "vst3/state_read.h"
@@ -33,9 +32,9 @@ tresult pluginGetState(IComponent* self, IBStream* state)
         return kResultFalse;
     float values[parameterCount];
     exchangeSnapshot(&processor->exchange, values);
-    memcpy(buffer, values, stateSize);
+    stateEncode(values, buffer);
     int32_t written = 0;
     state->lpVtbl->write(state, buffer, static_cast<int32_t>(stateSize), &written);
     free(buffer);
-    return written == stateSize ? kResultOk : kResultFalse;
+    return written == static_cast<int32_t>(stateSize) ? kResultOk : kResultFalse;
 }

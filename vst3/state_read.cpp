@@ -1,7 +1,6 @@
 #include "vst3/state_read.h"
 
 #include <cstdlib>
-#include <cstring>
 
 bool stateRead(IBStream* stream, void** data, int64_t* length)
 {
@@ -40,18 +39,7 @@ bool stateReadValues(IBStream* stream, float (&plain)[parameterCount])
     int64_t length;
     if (!stateRead(stream, &data, &length))
         return false;
-    const bool fits = length == stateSize;
-    float read[parameterCount];
-    if (fits)
-        memcpy(read, data, sizeof read);
+    const bool read = stateDecode(data, static_cast<size_t>(length), plain);
     free(data);
-    if (!fits)
-        return false;
-    for (float value : read)
-        if (value != value)
-            return false;
-    // Stream position k holds the value of the parameter at position k.
-    for (uint64_t k = 0; k < parameterCount; ++k)
-        plain[k] = static_cast<float>(parameterAdjust(&parameterInData[k], read[k]));
-    return true;
+    return read;
 }

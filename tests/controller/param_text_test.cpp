@@ -5,16 +5,14 @@
 #include <limits>
 
 #include "tests/controller/controller_fixture.h"
-#include "vst3/param_text.h"
+#include "tests/core/parameter_text_cases.h"
 
 namespace ctl {
 namespace {
 
 enum class Way {
-    show,    // getParamStringByValue(id, number) gives text
-    read,    // getParamValueByString(id, text) gives number
-    parse,   // the exported TCharToD(text) gives number
-    format,  // the module's formatter, linked in, turns the plain number into text
+    show,  // getParamStringByValue(id, number) gives text
+    read,  // getParamValueByString(id, text) gives number
 };
 
 struct TextCase {
@@ -74,47 +72,6 @@ const TextCase textCases[] = {
     {Way::read, cutoff, 0, "-5"},  // a negative number has no normalized value: the bottom
     {Way::read, cutoff, 0, "-" + manyNines},
     {Way::read, cutoff, inf, manyNines},
-
-    {Way::parse, 0, 12.0 + 3 * 0.1 + 4 * 0.010000000000000002 + 5 * 0.0010000000000000002, "12.345"},
-    {Way::parse, 0, 0.30000000000000004, "0.3"},
-    {Way::parse, 0, 0.5, ".5"},
-    {Way::parse, 0, 5, "5."},
-    {Way::parse, 0, -0.0, "-0"},
-    {Way::parse, 0, -0.0, "-"},
-    {Way::parse, 0, 0, ""},
-    {Way::parse, 0, 0, "abc"},
-    {Way::parse, 0, 1, "1,5"},
-    {Way::parse, 0, 1, "1e3"},
-    {Way::parse, 0, 0, "+5"},
-    {Way::parse, 0, 1000, "1000 Hz"},
-    {Way::parse, 0, -3.5, "-3.5"},
-    {Way::parse, 0, -0.5, "-.5"},
-    {Way::parse, 0, -0.0, "--5"},
-    {Way::parse, 0, 5.5, "5.5.5"},
-    {Way::parse, 0, 0, "."},
-    {Way::parse, 0, 0, " 5"},
-    {Way::parse, 0, inf, manyNines},
-    {Way::parse, 0, 0, "0." + std::string(400, '0') + "1"},  // the place value underflows
-
-    {Way::format, 0, 0.999, "0.99"},
-    {Way::format, 0, 9.99, "9.99"},
-    {Way::format, 0, 10, "10.00"},
-    {Way::format, 0, 0.05, "0.04"},
-    {Way::format, 0, 2.675, "2.67"},
-    {Way::format, 0, 1000, "1000.00"},
-    {Way::format, 0, 999.9999999999999, "999.99"},
-    {Way::format, 0, 20000, "20000.00"},
-    {Way::format, 0, 19999.999999999996, "19999.99"},
-    {Way::format, 0, -0.3999999999999986, "-0.39"},
-    {Way::format, 0, 1, "1.00"},
-    {Way::format, 0, 0, "0.00"},
-    {Way::format, 0, -0.0, "0.00"},  // negative zero is not negative
-    {Way::format, 0, -1e-300, "-0.00"},
-    {Way::format, 0, 123456789.125, "123456789.12"},
-    {Way::format, 0, 2e24, "2000000000000000000000000.00"},  // place values from p x 0.1, not p / 10
-    {Way::format, 0, std::numeric_limits<double>::max(), "inf"},
-    {Way::format, 0, -std::numeric_limits<double>::max(), "-inf"},
-    {Way::format, 0, -nan, "nan"},
 };
 
 std::u16string units(const std::string& text)
@@ -126,17 +83,10 @@ class ParamText : public ControllerTest { };
 
 TEST_F(ParamText, TextCases)
 {
-    // The parser is exported on Linux and macOS only.
-    host::Module::TCharToDFunction parse = test::module().tcharToD();
-#if defined(_WIN32)
-    EXPECT_EQ(parse, nullptr);
-#else
-    ASSERT_NE(parse, nullptr);
-#endif
     for (const TextCase& k : textCases) {
         SCOPED_TRACE(testing::Message() << "way " << static_cast<int>(k.way) << ", id " << std::hex << k.id << std::dec
                                         << ", " << k.number << ", \"" << k.text.substr(0, 20) << "\"");
-        if ((k.libmBits && !glibcMath) || (k.way == Way::parse && !parse))
+        if (k.libmBits && !glibcMath)
             continue;
         switch (k.way) {
         case Way::show:
@@ -147,19 +97,52 @@ TEST_F(ParamText, TextCases)
             EXPECT_TRUE(sameBits(got, k.number)) << got;
             break;
         }
-        case Way::parse: {
-            std::u16string text = units(k.text);
+        }
+    }
+}
+
+// The exported parser reads each typed text's UTF-16 form to the bits the
+// core's reader gives its 8-bit form.
+TEST_F(ParamText, TheExportedParserReadsAsTheCoreDoes)
+{
+    // The parser is exported on Linux and macOS only.
+    host::Module::TCharToDFunction parse = test::module().tcharToD();
+#if defined(_WIN32)
+    EXPECT_EQ(parse, nullptr);
+    GTEST_SKIP() << "TCharToD is not exported on Windows";
+#else
+    ASSERT_NE(parse, nullptr);
+#endif
+    for (const text_cases::TypedNumber& k : text_cases::typedNumbers()) {
+        std::u16string text = units(k.text);
+        double got = -12345;
+        parse(text.data(), &got);
+        EXPECT_TRUE(sameBits(got, k.number)) << "\"" << k.text.substr(0, 20) << "\" gave " << got;
+    }
+}
+
+// A unit beyond ASCII ends the number, whatever its low byte: U+0131 ends in
+// the byte of '1', U+012E in that of '.', U+FF11 is a full-width one.
+TEST_F(ParamText, UnitsBeyondAsciiEndTheNumber)
+{
+    struct Case {
+        std::u16string text;
+        double plain;  // Gain, in dB
+    };
+    const Case cases[] = {
+        {u"5\u0131", 5}, {u"1\u012E5", 1}, {u"\uFF11", 0}, {u"-\u0132", -0.0}, {u"2.\u0135", 2},
+    };
+    host::Module::TCharToDFunction parse = test::module().tcharToD();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.plain);
+        std::u16string text = k.text;
+        double normalized = -12345;
+        ASSERT_EQ(c->lpVtbl->getParamValueByString(c, gain, text.data(), &normalized), kResultOk);
+        EXPECT_TRUE(sameBits(normalized, (k.plain + 20) / 40)) << normalized;
+        if (parse) {
             double got = -12345;
             parse(text.data(), &got);
-            EXPECT_TRUE(sameBits(got, k.number)) << got;
-            break;
-        }
-        case Way::format: {
-            String128 text;
-            formatPlainValue(k.number, text);
-            EXPECT_EQ(host::toUtf8(text), k.text);
-            break;
-        }
+            EXPECT_TRUE(sameBits(got, k.plain)) << got;
         }
     }
 }

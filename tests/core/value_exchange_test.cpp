@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "vst3/value_exchange.h"
+#include "core/value_exchange.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "vst3/value_exchange.h"
+#include "core/value_exchange.h"
 
 #include <cstring>
 
-#include "vst3/thread_yield.h"
+#include "core/thread_yield.h"
 
 static void setSynced(ValueExchange* exchange, uint8_t synced)
 {

@@ -1,21 +1,28 @@
 // The parameter values that the host's threads and the audio thread share,
-// and the one rule by which they meet:
+// and the one rule by which they meet, for every plug-in format:
 //
 // - The audio thread never waits. It tries the lock at most once per
 //   parameter pass (exchangeTry) and never retries; without the lock, the
 //   changes it takes stay in audioValues until a later pass gets the lock.
-// - The host's threads may wait (setState, getState, and setActive while
-//   nothing is processed): they spin on the lock, yielding the thread, and
-//   hold it only for a few stores, never for stream access or memory.
+// - The host's threads may wait (a state load, a state save, and activation
+//   while nothing is processed): they spin on the lock, yielding the thread,
+//   and hold it only for a few stores, never for stream access or memory.
 // - Every holder leaves the flags saying what it did, so nothing taken under
-//   a busy lock is lost: setState clears valuesSynced and sets stateLoaded,
-//   getState clears valuesSynced, a reconciliation sets valuesSynced and
-//   clears stateLoaded. valuesSynced set means both sets agree.
+//   a busy lock is lost: a load (exchangeLoadState) clears valuesSynced and
+//   sets stateLoaded, a save (exchangeSnapshot) clears valuesSynced, a
+//   reconciliation sets valuesSynced and clears stateLoaded. valuesSynced set
+//   means both sets agree.
 //
-// audioValues belong to the audio thread (to initialize and setActive while
-// nothing is processed); sharedValues and stateLoaded to the lock holder. The
-// lock byte and valuesSynced are only touched atomically, so that the audio
-// thread can see without the lock that there is nothing to reconcile.
+// A format's audio pass: exchangeTry once; if held, exchangeReconcile, then
+// exchangeStoreChange for each change the host sends (locked or not), then
+// exchangeRelease. Its state load and save call exchangeLoadState and
+// exchangeSnapshot; its activation calls exchangeAdopt.
+//
+// audioValues belong to the audio thread (and to initialization and
+// activation while nothing is processed); sharedValues and stateLoaded to the
+// lock holder. The lock byte and valuesSynced are only touched atomically, so
+// that the audio thread can see without the lock that there is nothing to
+// reconcile. Values are plain, by row position (metadata/parameters.h).
 #pragma once
 
 #include <atomic>
@@ -26,10 +33,10 @@
 
 struct ValueExchange {
     float audioValues[parameterCount];   // plain values as last taken on the audio thread
-    float sharedValues[parameterCount];  // plain values of setState and getState; under the lock
+    float sharedValues[parameterCount];  // plain values of state loads and saves; under the lock
     uint8_t valuesLock;                  // 0 free, 1 held
     uint8_t valuesSynced;                // 0: the next holder on the audio thread reconciles
-    uint8_t stateLoaded;                 // 1: setState left values that the audio thread must adopt
+    uint8_t stateLoaded;                 // 1: a load left values that the audio thread must adopt
 };
 
 // ---- before any other thread can see it ----
@@ -50,15 +57,15 @@ inline void exchangeRelease(ValueExchange* exchange)
     std::atomic_ref<uint8_t>(exchange->valuesLock).store(0, std::memory_order_release);
 }
 
-// Nothing to reconcile since the last holder did: no setState or getState
-// has held the lock since. Read without the lock.
+// Nothing to reconcile since the last holder did: no load or save has held
+// the lock since. Read without the lock.
 inline bool exchangeSettled(const ValueExchange* exchange)
 {
     return std::atomic_ref<const uint8_t>(exchange->valuesSynced).load(std::memory_order_relaxed) != 0;
 }
 
-// Holder only. After a setState the state's values win (audioValues and the
-// engine take them); after a getState the values the audio thread took
+// Holder only. After a load the state's values win (audioValues and the
+// engine take them); after a save the values the audio thread took
 // meanwhile are handed on to sharedValues and the engine.
 void exchangeReconcileNow(ValueExchange* exchange, Engine* engine);
 inline void exchangeReconcile(ValueExchange* exchange, Engine* engine)
@@ -87,6 +94,6 @@ void exchangeLoadState(ValueExchange* exchange, const float (&values)[parameterC
 // The shared values as they stand, for a save.
 void exchangeSnapshot(ValueExchange* exchange, float (&values)[parameterCount]);
 
-// While nothing is processed (setActive): the audio thread's reconciliation,
+// While nothing is processed (activation): the audio thread's reconciliation,
 // done now, so that a state loaded before activation reaches the engine.
 void exchangeAdopt(ValueExchange* exchange, Engine* engine);
