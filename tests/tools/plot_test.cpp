@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "tools/shelvix-host/response_plot.h"
+#include "tools/shelvix-host/response/response_plot.h"
 #include "tools/shelvix-host/tool_error.h"
 
 namespace {

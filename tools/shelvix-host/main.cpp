@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/shelvix-host/commands.h"
-#include "tools/shelvix-host/pending_file.h"
+#include "tools/shelvix-host/commands/commands.h"
+#include "tools/shelvix-host/audio_io/pending_file.h"
 #include "tools/shelvix-host/tool_error.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <sys/stat.h>
 
-#include "tools/shelvix-host/audio_file.h"
-#include "tools/shelvix-host/commands.h"
-#include "tools/shelvix-host/loaded_bundle.h"
-#include "tools/shelvix-host/number_text.h"
-#include "tools/shelvix-host/progress_bar.h"
-#include "tools/shelvix-host/renderer.h"
-#include "tools/shelvix-host/text_list.h"
+#include "tools/shelvix-host/audio_io/audio_file.h"
+#include "tools/shelvix-host/commands/commands.h"
+#include "tools/shelvix-host/plugin/loaded_bundle.h"
+#include "tools/shelvix-host/values/number_text.h"
+#include "tools/shelvix-host/commands/progress_bar.h"
+#include "tools/shelvix-host/plugin/renderer.h"
+#include "tools/shelvix-host/values/text_list.h"
 #include "tools/shelvix-host/tool_error.h"
 
 namespace shelvix_host {

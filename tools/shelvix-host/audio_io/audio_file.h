@@ -13,7 +13,7 @@
 
 #include <sndfile.h>
 
-#include "tools/shelvix-host/pending_file.h"
+#include "tools/shelvix-host/audio_io/pending_file.h"
 
 namespace shelvix_host {
 

@@ -1,9 +1,9 @@
-#include "tools/shelvix-host/automation.h"
+#include "tools/shelvix-host/values/automation.h"
 
 #include <cmath>
 #include <limits>
 
-#include "tools/shelvix-host/number_text.h"
+#include "tools/shelvix-host/values/number_text.h"
 #include "tools/shelvix-host/tool_error.h"
 
 namespace shelvix_host {

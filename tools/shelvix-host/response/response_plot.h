@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/shelvix-host/frequency_response.h"
+#include "tools/shelvix-host/response/frequency_response.h"
 
 namespace shelvix_host {
 

@@ -1,4 +1,4 @@
-#include "tools/shelvix-host/renderer.h"
+#include "tools/shelvix-host/plugin/renderer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "tools/shelvix-host/test_signals.h"
+#include "tools/shelvix-host/response/test_signals.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/shelvix-host/pending_file.h"
+#include "tools/shelvix-host/audio_io/pending_file.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "tools/shelvix-host/progress_bar.h"
+#include "tools/shelvix-host/commands/progress_bar.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,12 +1,12 @@
-#include "tools/shelvix-host/command_line.h"
+#include "tools/shelvix-host/commands/command_line.h"
 
 #include <cmath>
 #include <functional>
 
 #include <CLI/CLI.hpp>
 
-#include "tools/shelvix-host/number_text.h"
-#include "tools/shelvix-host/text_list.h"
+#include "tools/shelvix-host/values/number_text.h"
+#include "tools/shelvix-host/values/text_list.h"
 #include "tools/shelvix-host/tool_error.h"
 
 #ifndef SHELVIX_HOST_VERSION

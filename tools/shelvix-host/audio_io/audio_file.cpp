@@ -1,4 +1,4 @@
-#include "tools/shelvix-host/audio_file.h"
+#include "tools/shelvix-host/audio_io/audio_file.h"
 
 #include <algorithm>
 #include <cctype>

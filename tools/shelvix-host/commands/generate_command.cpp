@@ -2,10 +2,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "tools/shelvix-host/audio_file.h"
-#include "tools/shelvix-host/commands.h"
-#include "tools/shelvix-host/number_text.h"
-#include "tools/shelvix-host/test_signals.h"
+#include "tools/shelvix-host/audio_io/audio_file.h"
+#include "tools/shelvix-host/commands/commands.h"
+#include "tools/shelvix-host/values/number_text.h"
+#include "tools/shelvix-host/response/test_signals.h"
 
 namespace shelvix_host {
 

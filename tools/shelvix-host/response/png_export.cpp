@@ -1,4 +1,4 @@
-#include "tools/shelvix-host/png_export.h"
+#include "tools/shelvix-host/response/png_export.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -5,12 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/moduleinfo/utf16_text.h"
-#include "tools/shelvix-host/commands.h"
-#include "tools/shelvix-host/factory_description.h"
-#include "tools/shelvix-host/loaded_bundle.h"
-#include "tools/shelvix-host/number_text.h"
-#include "tools/shelvix-host/parameters.h"
-#include "tools/shelvix-host/text_list.h"
+#include "tools/shelvix-host/commands/commands.h"
+#include "tools/shelvix-host/plugin/factory_description.h"
+#include "tools/shelvix-host/plugin/loaded_bundle.h"
+#include "tools/shelvix-host/values/number_text.h"
+#include "tools/shelvix-host/values/parameters.h"
+#include "tools/shelvix-host/values/text_list.h"
 
 namespace shelvix_host {
 namespace {

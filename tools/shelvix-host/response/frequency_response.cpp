@@ -1,4 +1,4 @@
-#include "tools/shelvix-host/frequency_response.h"
+#include "tools/shelvix-host/response/frequency_response.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/shelvix-host/parameters.h"
+#include "tools/shelvix-host/values/parameters.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "tools/moduleinfo/utf16_text.h"
-#include "tools/shelvix-host/number_text.h"
-#include "tools/shelvix-host/text_list.h"
+#include "tools/shelvix-host/values/number_text.h"
+#include "tools/shelvix-host/values/text_list.h"
 #include "tools/shelvix-host/tool_error.h"
 
 namespace shelvix_host {

@@ -1,4 +1,4 @@
-#include "tools/shelvix-host/number_text.h"
+#include "tools/shelvix-host/values/number_text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/shelvix-host/loaded_bundle.h"
+#include "tools/shelvix-host/plugin/loaded_bundle.h"
 
 #include <sys/stat.h>
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "tools/shelvix-host/commands.h"
-#include "tools/shelvix-host/parameters.h"
-#include "tools/shelvix-host/png_export.h"
+#include "tools/shelvix-host/commands/commands.h"
+#include "tools/shelvix-host/values/parameters.h"
+#include "tools/shelvix-host/response/png_export.h"
 #include "tools/shelvix-host/tool_error.h"
 
 namespace shelvix_host {

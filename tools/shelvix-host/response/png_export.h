@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/shelvix-host/pending_file.h"
+#include "tools/shelvix-host/audio_io/pending_file.h"
 
 namespace shelvix_host {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/plugin_instance.h"
-#include "tools/shelvix-host/automation.h"
-#include "tools/shelvix-host/parameters.h"
+#include "tools/shelvix-host/values/automation.h"
+#include "tools/shelvix-host/values/parameters.h"
 
 namespace shelvix_host {
 

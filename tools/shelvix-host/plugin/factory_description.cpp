@@ -1,4 +1,4 @@
-#include "tools/shelvix-host/factory_description.h"
+#include "tools/shelvix-host/plugin/factory_description.h"
 
 #include "tools/moduleinfo/cid_text.h"
 #include "tools/moduleinfo/utf16_text.h"

@@ -1,7 +1,7 @@
 // The subcommands; each returns the exit code and throws ToolError on failure.
 #pragma once
 
-#include "tools/shelvix-host/command_line.h"
+#include "tools/shelvix-host/commands/command_line.h"
 
 namespace shelvix_host {
 

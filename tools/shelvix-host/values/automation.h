@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/shelvix-host/parameters.h"
+#include "tools/shelvix-host/values/parameters.h"
 
 namespace shelvix_host {
 

@@ -2,10 +2,10 @@
 #include <cstdio>
 
 #include "tools/moduleinfo/moduleinfo_json.h"
-#include "tools/shelvix-host/commands.h"
-#include "tools/shelvix-host/factory_description.h"
-#include "tools/shelvix-host/loaded_bundle.h"
-#include "tools/shelvix-host/pending_file.h"
+#include "tools/shelvix-host/commands/commands.h"
+#include "tools/shelvix-host/plugin/factory_description.h"
+#include "tools/shelvix-host/plugin/loaded_bundle.h"
+#include "tools/shelvix-host/audio_io/pending_file.h"
 
 namespace shelvix_host {
 

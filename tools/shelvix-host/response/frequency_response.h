@@ -6,7 +6,7 @@
 #include <complex>
 #include <vector>
 
-#include "tools/shelvix-host/renderer.h"
+#include "tools/shelvix-host/plugin/renderer.h"
 
 namespace shelvix_host {
 

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "tools/shelvix-host/commands.h"
-#include "tools/shelvix-host/factory_description.h"
-#include "tools/shelvix-host/frequency_response.h"
-#include "tools/shelvix-host/loaded_bundle.h"
-#include "tools/shelvix-host/number_text.h"
-#include "tools/shelvix-host/pending_file.h"
-#include "tools/shelvix-host/png_export.h"
-#include "tools/shelvix-host/response_plot.h"
-#include "tools/shelvix-host/text_list.h"
+#include "tools/shelvix-host/commands/commands.h"
+#include "tools/shelvix-host/plugin/factory_description.h"
+#include "tools/shelvix-host/response/frequency_response.h"
+#include "tools/shelvix-host/plugin/loaded_bundle.h"
+#include "tools/shelvix-host/values/number_text.h"
+#include "tools/shelvix-host/audio_io/pending_file.h"
+#include "tools/shelvix-host/response/png_export.h"
+#include "tools/shelvix-host/response/response_plot.h"
+#include "tools/shelvix-host/values/text_list.h"
 #include "tools/shelvix-host/tool_error.h"
 
 namespace shelvix_host {

@@ -1,11 +1,11 @@
-#include "tools/shelvix-host/response_plot.h"
+#include "tools/shelvix-host/response/response_plot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <sstream>
 
-#include "tools/shelvix-host/number_text.h"
+#include "tools/shelvix-host/values/number_text.h"
 #include "tools/shelvix-host/tool_error.h"
 
 namespace shelvix_host {
