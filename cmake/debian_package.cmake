@@ -63,3 +63,13 @@ if(CMAKE_CROSSCOMPILING)
   list(TRANSFORM CMAKE_FIND_ROOT_PATH APPEND /lib OUTPUT_VARIABLE CPACK_SHELVIX_LIBRARY_FOLDERS)
 endif()
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_generators.cmake)
+
+# The package of a release build, made, unpacked, checked by lintian and
+# installed and removed on a scratch root.
+if(SHELVIX_TESTS AND CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT SHELVIX_SANITIZE)
+  add_test(NAME package.deb_installs_the_plugins_and_the_tool_and_removes_them_cleanly
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/package_test.sh ${PROJECT_BINARY_DIR}
+            ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE} ${CPACK_SHELVIX_LIBRARY_FOLDERS})
+  set_tests_properties(package.deb_installs_the_plugins_and_the_tool_and_removes_them_cleanly
+    PROPERTIES LABELS "package;install" TIMEOUT 300)
+endif()

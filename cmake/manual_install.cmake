@@ -27,3 +27,16 @@ install(CODE "
 install(FILES ${SHELVIX_MANUAL_PAGE}.gz DESTINATION "\${SHELVIX_DATA_DESTINATION}/man/man1" COMPONENT manual)
 install(FILES ${PROJECT_SOURCE_DIR}/tools/bash-completion/shelvix-host
         DESTINATION "\${SHELVIX_DATA_DESTINATION}/bash-completion/completions" COMPONENT manual)
+
+# The page renders without a warning and names every command and option of
+# --help; the completion completes them, parameter names, bundles and audio files.
+if(SHELVIX_TESTS)
+  add_test(NAME package.manual_page_lists_every_command_and_option_of_help
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/manual_test.sh $<TARGET_FILE:shelvix-host> ${SHELVIX_MANUAL_PAGE})
+  add_test(NAME package.bash_completion_completes_commands_options_parameters_bundles_and_audio_files
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/completion_test.sh $<TARGET_FILE:shelvix-host>
+            ${PROJECT_SOURCE_DIR}/tools/bash-completion/shelvix-host)
+  set_tests_properties(package.manual_page_lists_every_command_and_option_of_help
+    package.bash_completion_completes_commands_options_parameters_bundles_and_audio_files
+    PROPERTIES LABELS "package;tool")
+endif()
