@@ -10,6 +10,8 @@
 #
 # Another plug-in format adds its bundle with
 #   shelvix_install_bundle(<folder> <user folder under HOME> <folder under the prefix>)
+# or a plug-in that is one file (executable, 0755) with
+#   shelvix_install_plugin_file(<file> <user folder under HOME> <folder under the prefix>)
 set(SHELVIX_UNCHOSEN_PREFIX "per-user (resolved at install time)")
 # (Build folders configured before kept ~/.vst3 as the prefix, which would
 # now put bin/ inside the plug-in folder.)
@@ -35,8 +37,8 @@ install(CODE "
   endif()
 " ALL_COMPONENTS)
 
-function(shelvix_install_bundle folder user_folder prefix_folder)
-  get_filename_component(name "${folder}" NAME)
+# Sets, when the install runs, where a plug-in named `name` goes.
+function(shelvix_plugin_destination name user_folder prefix_folder)
   install(CODE "
     if(SHELVIX_PER_USER)
       set(SHELVIX_BUNDLE_DESTINATION \"${user_folder}\")
@@ -45,7 +47,18 @@ function(shelvix_install_bundle folder user_folder prefix_folder)
     endif()
     message(STATUS \"${name} goes to \${CMAKE_INSTALL_PREFIX}/\${SHELVIX_BUNDLE_DESTINATION}\")
   " COMPONENT bundle)
+endfunction()
+
+function(shelvix_install_bundle folder user_folder prefix_folder)
+  get_filename_component(name "${folder}" NAME)
+  shelvix_plugin_destination(${name} "${user_folder}" "${prefix_folder}")
   install(DIRECTORY ${folder} DESTINATION "\${SHELVIX_BUNDLE_DESTINATION}" USE_SOURCE_PERMISSIONS COMPONENT bundle)
+endfunction()
+
+function(shelvix_install_plugin_file file user_folder prefix_folder)
+  get_filename_component(name "${file}" NAME)
+  shelvix_plugin_destination(${name} "${user_folder}" "${prefix_folder}")
+  install(PROGRAMS ${file} DESTINATION "\${SHELVIX_BUNDLE_DESTINATION}" COMPONENT bundle)
 endfunction()
 
 if(WIN32)

@@ -1,0 +1,130 @@
+// One process call. A parameter event applies at its own frame: the block is
+// cut there and the engine filters the frames before it with the old values,
+// so an event at frame 100 gives the bits of a VST 3 host that starts a block
+// at sample 100 with the change at offset 0. Events at or past the block's
+// end apply after it; an event whose time lies before one already applied
+// applies at that one's frame (the list order holds, time never steps back).
+// Nothing here allocates, waits or calls the system.
+#include <cstring>
+
+#include "clap/param_events.h"
+#include "clap/shelf_plugin.h"
+#include "engine/denormal_mode.h"
+
+namespace {
+
+// The one mono channel each way, when the host's buffers hold it.
+struct MonoBuffers {
+    const float* input;
+    float* output;
+};
+
+bool monoBuffers(const clap_process* process, MonoBuffers* buffers)
+{
+    if (process->audio_inputs_count < 1 || process->audio_outputs_count < 1 || !process->audio_inputs ||
+        !process->audio_outputs)
+        return false;
+    const clap_audio_buffer& in = process->audio_inputs[0];
+    const clap_audio_buffer& out = process->audio_outputs[0];
+    if (in.channel_count < 1 || out.channel_count < 1 || !in.data32 || !out.data32 || !in.data32[0] || !out.data32[0])
+        return false;
+    *buffers = {in.data32[0], out.data32[0]};
+    return true;
+}
+
+// Zeros in every output channel the host's buffers name, in either width.
+void writeSilence(const clap_process* process)
+{
+    if (!process->audio_outputs)
+        return;
+    const size_t frames = process->frames_count;
+    for (uint32_t b = 0; b < process->audio_outputs_count; ++b) {
+        clap_audio_buffer& bus = process->audio_outputs[b];
+        for (uint32_t c = 0; c < bus.channel_count; ++c) {
+            if (bus.data32 && bus.data32[c])
+                memset(bus.data32[c], 0, frames * sizeof(float));
+            else if (bus.data64 && bus.data64[c])
+                memset(bus.data64[c], 0, frames * sizeof(double));
+        }
+        bus.constant_mask = 0;
+    }
+}
+
+// The glide runs as a call of its own, laid out as the engine alone is: its
+// four-lane loop, flattened into the process call, is laid out worse.
+__attribute__((noinline)) void glideFrames(Engine* engine, const float* input, float* output, size_t frames)
+{
+    engineProcess(engine, &input, &output, frames);
+}
+
+// The settled block, flattened into the process call: at -O2 it would stay
+// a call of its own, whose frame is a share of the cost at small blocks.
+__attribute__((flatten)) void settledFrames(Engine* engine, const float* input, float* output, size_t frames)
+{
+    engineProcess(engine, &input, &output, frames);
+}
+
+// Frames [from, to) of the block; either path gives the same bits.
+void filterFrames(Engine* engine, const MonoBuffers& buffers, uint32_t from, uint32_t to)
+{
+    if (engineCoefficientsMoving(engine))
+        glideFrames(engine, buffers.input + from, buffers.output + from, to - from);
+    else
+        settledFrames(engine, buffers.input + from, buffers.output + from, to - from);
+}
+
+// The block with its events. With `audio` false (no usable buffers, or no
+// frames) the events are applied and no sample is touched.
+void runBlock(ShelfPlugin* shelf, const clap_process* process, const MonoBuffers& buffers, bool audio)
+{
+    const clap_input_events* events = process->in_events;
+    const uint32_t count = eventCount(events);
+    const bool locked = paramPassBegin(shelf, count);
+    const uint32_t frames = process->frames_count;
+    uint32_t done = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const clap_event_header* event = events->get(events, i);
+        uint64_t k;
+        float plain;
+        if (!paramEventTarget(event, &k, &plain) || !paramEventChanges(shelf, k, plain))
+            continue;
+        // Only a change the engine takes now cuts the block.
+        if (audio && locked) {
+            const uint32_t at = event->time < frames ? (event->time > done ? event->time : done) : frames;
+            if (at > done)
+                filterFrames(&shelf->engine, buffers, done, at);
+            done = at;
+        }
+        exchangeStoreChange(&shelf->exchange, k, plain, locked, &shelf->engine);
+    }
+    if (audio && done < frames)
+        filterFrames(&shelf->engine, buffers, done, frames);
+    paramPassEnd(shelf, locked);
+}
+
+}  // namespace
+
+// Refused with CLAP_PROCESS_ERROR and silence: a call outside start_processing
+// and stop_processing, and buffers without one mono channel each way (the
+// events still apply). A call of 0 frames applies its events and touches no
+// sample. The output's constant_mask is 0: the output is never known constant.
+clap_process_status shelfPluginProcess(const clap_plugin* plugin, const clap_process* process)
+{
+    ShelfPlugin* shelf = initializedPlugin(plugin);
+    if (!process)
+        return CLAP_PROCESS_ERROR;
+    if (!shelf || !flagIsSet(shelf->processing)) {
+        writeSilence(process);
+        return CLAP_PROCESS_ERROR;
+    }
+    const DenormalMode callerMode = denormalModeEnter();
+    MonoBuffers buffers{};
+    const bool usable = process->frames_count == 0 || monoBuffers(process, &buffers);
+    runBlock(shelf, process, buffers, usable && process->frames_count > 0);
+    if (!usable)
+        writeSilence(process);
+    else if (process->frames_count > 0)
+        process->audio_outputs[0].constant_mask = 0;
+    denormalModeLeave(callerMode);
+    return usable ? CLAP_PROCESS_CONTINUE : CLAP_PROCESS_ERROR;
+}

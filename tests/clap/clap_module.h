@@ -1,0 +1,38 @@
+// The built shelvix.clap, loaded once per test program and initialised as a
+// host does, and small helpers for talking to it: an instance with a host
+// record of its own, the parameters' ids and the plain values of the
+// settings as event values.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clap_host/host_record.h"
+#include "clap_host/module_file.h"
+#include "clap_host/plugin_instance.h"
+#include "metadata/parameters.h"
+
+namespace claptest {
+
+// The module file: $SHELVIX_CLAP, else the one this build makes.
+std::string modulePath();
+// Opened and initialised on first use, deinitialised at program end.
+claphost::Module& module();
+const clap_plugin_factory* factory();
+
+// A host record and an instance of the plug-in created with it.
+struct Session {
+    explicit Session(double sampleRate = 0);  // also activates and starts processing when a rate is given
+    claphost::HostRecord host;
+    std::unique_ptr<claphost::Instance> instance;
+};
+
+inline constexpr clap_id cutoffId = dataCutoffParamId, gainId = dataGainParamId;
+
+// The event value a host sends for a plain value in the parameter's unit:
+// Gain in dB, Cutoff as its position 0..1 on the logarithmic scale (a CLAP
+// host moves values linearly), the VST 3 build's normalized value.
+double eventValue(clap_id id, double plain);
+
+}  // namespace claptest
