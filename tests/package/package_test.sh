@@ -2,7 +2,8 @@
 # The Debian package of the build folder $1, made by cpack into a scratch
 # folder: its name and architecture ($2, e.g. amd64), the files it installs,
 # the modules' dependencies; unpacked with dpkg-deb -x, shelvix-host (where the
-# build has it) describes the VST 3 bundle and the CLAP file there and lv2info
+# build has it) describes the VST 3 bundle there (and the CLAP file, when its
+# --version lists CLAP) and lv2info
 # finds the LV2 plug-in; lintian reports no error and no warning but the one
 # README names; dpkg -i then dpkg -r on a scratch root leaves it as it was.
 # $3...: folders where dpkg-shlibdeps finds the C library of a cross build.
@@ -61,10 +62,13 @@ depends=${depends#*Depends=}
 if $tool; then
   host=$root/usr/bin/shelvix-host
   "$host" info "$root/usr/lib/vst3/shelvix.vst3" | grep -q Cutoff || fail "shelvix-host info finds no VST 3 bundle"
-  if "$host" --version | grep -q CLAP; then
-    "$host" info "$root/usr/lib/clap/shelvix.clap" | grep -q Cutoff || fail "shelvix-host info finds no CLAP plug-in"
-  elif $clap; then
-    echo "package test: shelvix-host does not load CLAP yet; the CLAP file is packed, not loaded"
+  # CLAP: --version lists it exactly when info describes the CLAP file.
+  if $clap; then
+    lists=false describes=false
+    "$host" --version | grep -q CLAP && lists=true
+    "$host" info "$root/usr/lib/clap/shelvix.clap" 2>/dev/null | grep -q Cutoff && describes=true
+    [ $lists = $describes ] || fail "shelvix-host --version lists CLAP: $lists, info describes the CLAP file: $describes"
+    $lists || echo "package test: shelvix-host does not load CLAP; the CLAP file is packed, not loaded"
   fi
 fi
 uri=$(sed -n 's/^<\([^>]*\)>.*/\1/p' "$root/usr/lib/lv2/shelvix.lv2/manifest.ttl" | head -n 1)
