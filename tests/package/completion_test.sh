@@ -50,7 +50,7 @@ cases=(
   "shelvix-host render a.vst3 --sample-format pcm|pcm16 pcm24 pcm32"
   "shelvix-host generate |noise sweep"
   "shelvix-host generate sweep a|a.FLAC a.lv2 a.vst3 a.wav"
-  "shelvix-host generate --sample-format |float pcm16 pcm24"
+  "shelvix-host generate --sample-format |double float pcm16 pcm24 pcm32"
   "shelvix-host response a.vst3 -o c|curve.svg"
   "shelvix-host moduleinfo a.vst3 -o a|a.json a.lv2 a.vst3"
   "shelvix-host demo a.vst3 --out n|notes"
