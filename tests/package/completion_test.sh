@@ -39,6 +39,8 @@ cases=(
   "shelvix-host --v|--version"
   "shelvix-host info a|a.clap a.lv2 a.vst3"
   "shelvix-host info --j|--json"
+  "shelvix-host info -|--help --json -h"
+  "shelvix-host render a.vst3 a.wav -q -|- --automate --automate-file --block --channel --dither --format --help --quiet --ramp-step --sample-format --set --zero-non-finite -h -q"
   "shelvix-host render --set |Cutoff= Gain="
   "shelvix-host render a.vst3 --set G|Gain="
   "shelvix-host response a.vst3 --set C|Cutoff="

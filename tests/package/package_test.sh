@@ -3,7 +3,8 @@
 # folder: its name and architecture ($2, e.g. amd64), the files it installs,
 # the modules' dependencies; unpacked with dpkg-deb -x, shelvix-host (where the
 # build has it) describes the VST 3 bundle there (and the CLAP file, when its
-# --version lists CLAP) and lv2info finds the LV2 plug-in; lintian reports no
+# --version lists CLAP), bash-completion loads its completion and lv2info
+# finds the LV2 plug-in; lintian reports no
 # error and no warning but the one README names; dpkg -i then dpkg -r on a
 # scratch root leaves it as it was.
 # $3...: folders where dpkg-shlibdeps finds the C library of a cross build.
@@ -70,6 +71,12 @@ if $tool; then
     [ $lists = $describes ] || fail "shelvix-host --version lists CLAP: $lists, info describes the CLAP file: $describes"
     $lists || echo "package test: shelvix-host does not load CLAP; the CLAP file is packed, not loaded"
   fi
+fi
+if $tool; then
+  # bash-completion loads the packed completion when shelvix-host is first completed.
+  XDG_DATA_DIRS=$root/usr/share bash -c 'source /usr/share/bash-completion/bash_completion &&
+    __load_completion shelvix-host && complete -p shelvix-host' >/dev/null ||
+    fail "bash-completion does not load the packed completion"
 fi
 uri=$(sed -n 's/^<\([^>]*\)>.*/\1/p' "$root/usr/lib/lv2/shelvix.lv2/manifest.ttl" | head -n 1)
 described=$(LV2_PATH=$root/usr/lib/lv2 lv2info "$uri") || fail "lv2info does not find $uri"
