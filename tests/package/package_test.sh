@@ -4,9 +4,8 @@
 # the modules' dependencies; unpacked with dpkg-deb -x, shelvix-host (where the
 # build has it) describes the VST 3 bundle there (and the CLAP file, when its
 # --version lists CLAP), bash-completion loads its completion and lv2info
-# finds the LV2 plug-in; lintian reports no
-# error and no warning but the one README names; dpkg -i then dpkg -r on a
-# scratch root leaves it as it was.
+# finds the LV2 plug-in; lintian reports no error and no warning but the one
+# README names; dpkg -i then dpkg -r on a scratch root leaves it as it was.
 # $3...: folders where dpkg-shlibdeps finds the C library of a cross build.
 set -euo pipefail
 build=$1 arch=$2
