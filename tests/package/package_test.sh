@@ -80,6 +80,12 @@ fi
 uri=$(sed -n 's/^<\([^>]*\)>.*/\1/p' "$root/usr/lib/lv2/shelvix.lv2/manifest.ttl" | head -n 1)
 described=$(LV2_PATH=$root/usr/lib/lv2 lv2info "$uri") || fail "lv2info does not find $uri"
 grep -q Cutoff <<<"$described" && grep -q Gain <<<"$described" || fail "lv2info shows no Cutoff and Gain: $described"
+if $tool; then
+  # The stripped LV2 module still runs in an LV2 host.
+  "$root/usr/bin/shelvix-host" generate sweep "$scratch/in.wav" --seconds 0.1 >/dev/null
+  LV2_PATH=$root/usr/lib/lv2 lv2apply -i "$scratch/in.wav" -o "$scratch/out.wav" -c gain 6 "$uri" >/dev/null 2>&1 &&
+    [ -s "$scratch/out.wav" ] || fail "lv2apply cannot run the packed LV2 plug-in"
+fi
 
 # lintian: no error, no warning but that a first upload to Debian closes no bug.
 report=$(lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$deb" 2>&1) ||
