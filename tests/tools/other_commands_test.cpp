@@ -1,5 +1,6 @@
 // `info` reports what the module says about itself; `generate` writes the
-// signals README's first command feeds the plug-in; `demo` is that command.
+// signals README's first command feeds the plug-in; `demo` is that command;
+// `--version` says what the tool is and which plug-in formats it loads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,6 +132,14 @@ TEST(Demo, WritesSignalRenderAndResponseAndPrintsTheGainAtFiftyHertzOneAndTenKil
     const tooltest::AudioData out = tooltest::readAudio(folder / "demo/shelved.wav");
     EXPECT_EQ(in.samples.size(), out.samples.size());
     EXPECT_NE(in.samples, out.samples);
+}
+
+TEST(Version, NamesTheToolItsVersionAndThePluginFormatsItLoads)
+{
+    const tooltest::ToolRun run = tooltest::runTool({"--version"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("shelvix-host 1.3.0.1\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("plug-in formats: VST 3"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ CLI::Validator within(double low, double high, const std::string& unit = "", boo
         range);
 }
 
+// What LoadedBundle opens, as --version names it.
+const char* const kLoadedFormats = "VST 3";
+
 const char* const kSetHelp =
     "Parameter value by name and plain value, with or without its unit (repeatable), e.g. --set Cutoff=500, "
     "--set Cutoff=2.5kHz, --set Gain=6dB";
@@ -201,7 +204,8 @@ std::optional<Command> parseCommandLine(int argc, char** argv)
 {
     CLI::App app("An offline host for the Shelvix VST 3 plug-in: loads the bundle through its binary interface.",
                  "shelvix-host");
-    app.set_version_flag("--version", SHELVIX_HOST_VERSION);
+    app.set_version_flag("--version",
+                         std::string("shelvix-host ") + SHELVIX_HOST_VERSION + "\nplug-in formats: " + kLoadedFormats);
     app.require_subcommand(1);
 
     DemoOptions demo;
