@@ -139,7 +139,7 @@ TEST(Version, NamesTheToolItsVersionAndThePluginFormatsItLoads)
     const tooltest::ToolRun run = tooltest::runTool({"--version"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("shelvix-host 1.3.0.1\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("plug-in formats: VST 3"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("plug-in formats: VST 3, CLAP"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ CLI::Validator within(double low, double high, const std::string& unit = "", boo
 }
 
 // What LoadedBundle opens, as --version names it.
-const char* const kLoadedFormats = "VST 3";
+const char* const kLoadedFormats = "VST 3, CLAP";
 
 const char* const kSetHelp =
     "Parameter value by name and plain value, with or without its unit (repeatable), e.g. --set Cutoff=500, "
