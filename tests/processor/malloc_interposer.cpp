@@ -76,9 +76,13 @@ bool failThisOne()
 
 }  // namespace
 
+// Exported whatever visibility the build gives by default (the module flags
+// hide everything), or the module would bind to the C library instead.
+#define SHELVIX_INTERPOSED __attribute__((visibility("default")))
+
 extern "C" {
 
-void* malloc(size_t size)
+SHELVIX_INTERPOSED void* malloc(size_t size)
 {
     if (!resolve())
         return bootstrapAllocate(size);
@@ -87,7 +91,7 @@ void* malloc(size_t size)
     return failThisOne() ? nullptr : library.malloc(size);
 }
 
-void* calloc(size_t count, size_t size)
+SHELVIX_INTERPOSED void* calloc(size_t count, size_t size)
 {
     if (!resolve())
         return bootstrapAllocate(count * size);  // static memory starts zeroed
@@ -96,7 +100,7 @@ void* calloc(size_t count, size_t size)
     return failThisOne() ? nullptr : library.calloc(count, size);
 }
 
-void* realloc(void* block, size_t size)
+SHELVIX_INTERPOSED void* realloc(void* block, size_t size)
 {
     if (!resolve())
         return nullptr;
@@ -114,7 +118,7 @@ void* realloc(void* block, size_t size)
     return library.realloc(block, size);
 }
 
-void free(void* block)
+SHELVIX_INTERPOSED void free(void* block)
 {
     if (interposer::counting)
         ++interposer::counts.free;
@@ -124,7 +128,7 @@ void free(void* block)
         library.free(block);
 }
 
-int sched_yield()
+SHELVIX_INTERPOSED int sched_yield()
 {
     if (!resolve())
         return 0;
