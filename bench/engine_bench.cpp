@@ -82,8 +82,8 @@ Engine preparedEngine(float cutoff, float gainDb)
 {
     Engine e;
     engineInit(&e);
-    engineSetParameter(&e, kEngineParamCutoff, cutoff);
-    engineSetParameter(&e, kEngineParamGain, gainDb);
+    engineSetParameter(&e, engineParameterCutoff, cutoff);
+    engineSetParameter(&e, engineParameterGain, gainDb);
     engineSetSampleRate(&e, kSampleRate);
     engineReset(&e);
     return e;
@@ -138,8 +138,8 @@ void BM_EngineGliding(benchmark::State& state)
     bool high = false;
     const double perSample = runTimed(state, n, [&] {
         high = !high;
-        engineSetParameter(&e, kEngineParamCutoff, high ? 2000.0f : 1000.0f);
-        engineSetParameter(&e, kEngineParamGain, high ? -6.0f : 6.0f);
+        engineSetParameter(&e, engineParameterCutoff, high ? 2000.0f : 1000.0f);
+        engineSetParameter(&e, engineParameterGain, high ? -6.0f : 6.0f);
         engineProcess(&e, inputs, outputs, n);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();

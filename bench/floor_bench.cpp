@@ -42,8 +42,8 @@ FloorCoeffs shelfCoeffs()
 {
     Engine e;
     engineInit(&e);
-    engineSetParameter(&e, kEngineParamCutoff, 1000.0f);
-    engineSetParameter(&e, kEngineParamGain, 6.0f);
+    engineSetParameter(&e, engineParameterCutoff, 1000.0f);
+    engineSetParameter(&e, engineParameterGain, 6.0f);
     engineSetSampleRate(&e, 48000.0f);
     engineReset(&e);
     return {e.coeffs.lp1.coef_x, e.coeffs.lp1.coef_v, e.coeffs.lp1.cutoff_rcp};

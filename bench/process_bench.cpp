@@ -191,8 +191,8 @@ Engine settledEngine(size_t n, const float* in, float* out)
     engineInit(&e);
     engineSetSampleRate(&e, static_cast<float>(kSampleRate));
     engineReset(&e);
-    engineSetParameter(&e, kEngineParamCutoff, kCutoffHz[0]);
-    engineSetParameter(&e, kEngineParamGain, kGainDb[0]);
+    engineSetParameter(&e, engineParameterCutoff, kCutoffHz[0]);
+    engineSetParameter(&e, engineParameterGain, kGainDb[0]);
     for (int i = 0; i < 2000; ++i)
         engineProcess(&e, &in, &out, n);
     return e;
@@ -249,8 +249,8 @@ void BM_EngineAloneChangingBoth(benchmark::State& state)
     int which = 0;
     runTimed(state, Results::engineChanging, state.range(0), [&] {
         which ^= 1;
-        engineSetParameter(&e, kEngineParamCutoff, kCutoffHz[which]);
-        engineSetParameter(&e, kEngineParamGain, kGainDb[which]);
+        engineSetParameter(&e, engineParameterCutoff, kCutoffHz[which]);
+        engineSetParameter(&e, engineParameterGain, kGainDb[which]);
         engineProcess(&e, inputs, outputs, n);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();

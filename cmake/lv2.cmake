@@ -46,7 +46,7 @@ if(CMAKE_CROSSCOMPILING)
     COMMAND ${SHELVIX_HOST_CXX} -std=c++20 -O1 -I${PROJECT_SOURCE_DIR} ${lv2ttl_sources} -o ${lv2ttl_generator}
     DEPENDS ${lv2ttl_sources} ${PROJECT_SOURCE_DIR}/tools/lv2ttl/turtle.h ${PROJECT_SOURCE_DIR}/lv2/plugin_data.h
             ${PROJECT_SOURCE_DIR}/metadata/parameters.h ${PROJECT_SOURCE_DIR}/metadata/identity.h
-            ${PROJECT_SOURCE_DIR}/engine/engine_params.h
+            ${PROJECT_SOURCE_DIR}/engine/engine_parameters.h
     COMMENT "Building the LV2 Turtle generator for the build machine"
     VERBATIM)
   set(lv2ttl_command ${lv2ttl_generator})

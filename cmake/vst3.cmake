@@ -11,7 +11,7 @@ set(SHELVIX_MODULE_SOURCES
   vst3/processor_state.cpp
   vst3/state_read.cpp
   vst3/controller.cpp
-  vst3/param_text.cpp)
+  vst3/parameter_text_utf16.cpp)
 if(WIN32)
   list(APPEND SHELVIX_MODULE_SOURCES vst3/module_windows.cpp)
 elseif(APPLE)

@@ -12,7 +12,7 @@
 // of these parameters, named by identity and in stream order, as
 // little-endian 32-bit floats, nothing before or after. Rows may move in the
 // parameter table; the saved bytes stay where they are.
-inline constexpr ParameterId stateLayout[] = {dataCutoffParamId, dataGainParamId};
+inline constexpr ParameterId stateLayout[] = {dataCutoffParameterId, dataGainParameterId};
 inline constexpr size_t stateLayoutCount = sizeof stateLayout / sizeof stateLayout[0];
 inline constexpr size_t stateSize = stateLayoutCount * sizeof(float);
 static_assert(stateSize == 8, "the saved state is 8 bytes: Cutoff and Gain as two 32-bit floats");

@@ -1,13 +1,13 @@
 // The shelf engine: one first-order low-shelf on one mono channel, behind the
 // five operations the processor drives, its parameters in the slots of
-// engine/engine_params.h (the cutoff in Hz, the gain in dB). No memory beyond the record, no errors, and
+// engine/engine_parameters.h (the cutoff in Hz, the gain in dB). No memory beyond the record, no errors, and
 // engineProcess makes no library call, takes no lock and allocates nothing.
 #pragma once
 
 #include <cstddef>
 
 #include "dsp/ql_ls1.h"
-#include "engine/engine_params.h"
+#include "engine/engine_parameters.h"
 
 struct Engine {
     ql_ls1_coeffs coeffs;
@@ -38,14 +38,14 @@ inline void engineReset(Engine* engine)
 // stops the build.
 inline void engineSetParameter(Engine* engine, size_t index, float value)
 {
-    switch (static_cast<EngineParam>(index)) {
-    case kEngineParamCutoff:
+    switch (static_cast<EngineParameter>(index)) {
+    case engineParameterCutoff:
         ql_ls1_set_cutoff(&engine->coeffs, value);
         break;
-    case kEngineParamGain:
+    case engineParameterGain:
         ql_ls1_set_dc_gain_db(&engine->coeffs, value);
         break;
-    case kEngineParamCount:
+    case engineParameterCount:
         break;
     }
 }
@@ -54,7 +54,7 @@ inline void engineSetParameter(Engine* engine, size_t index, float value)
 // to +20 dB (x10), and memory that has overflowed stays NaN or infinite for
 // ever. Only samples far above any audio come near it: at 48 kHz one must
 // reach about 2.4e34 (a cutoff near 13 kHz) to 5.4e37 (20 Hz) to overflow.
-inline constexpr float kEngineMemoryLimit = 0x1p124f;  // FLT_MAX / 16
+inline constexpr float engineMemoryLimit = 0x1p124f;  // FLT_MAX / 16
 
 // Clears filter memory that a non-finite or huge sample has spoilt, so that
 // the next block of finite samples comes out finite. Once per block: the
@@ -62,8 +62,8 @@ inline constexpr float kEngineMemoryLimit = 0x1p124f;  // FLT_MAX / 16
 inline void engineRecoverMemory(Engine* engine)
 {
     ql_lp1_state& s = engine->state.lp1_state;
-    const bool usable = s.y_z1 >= -kEngineMemoryLimit && s.y_z1 <= kEngineMemoryLimit &&
-                        s.v_z1 >= -kEngineMemoryLimit && s.v_z1 <= kEngineMemoryLimit;
+    const bool usable = s.y_z1 >= -engineMemoryLimit && s.y_z1 <= engineMemoryLimit && s.v_z1 >= -engineMemoryLimit &&
+                        s.v_z1 <= engineMemoryLimit;
     if (!usable) {
         s.y_z1 = 0.0f;
         s.v_z1 = 0.0f;

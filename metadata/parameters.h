@@ -9,12 +9,12 @@
 
 #include <cstdint>
 
-#include "engine/engine_params.h"
+#include "engine/engine_parameters.h"
 
 using ParameterId = uint32_t;  // the VST 3 ParamID
 
-inline constexpr ParameterId dataCutoffParamId = 0x6a566fcd;
-inline constexpr ParameterId dataGainParamId = 0x686af6ff;
+inline constexpr ParameterId dataCutoffParameterId = 0x6a566fcd;
+inline constexpr ParameterId dataGainParameterId = 0x686af6ff;
 
 // Bits of ParamData::flags.
 inline constexpr uint32_t paramFlagOnOff = 1;  // snap to 0 or 1 (bits 1 and 2 are tested together)
@@ -37,16 +37,16 @@ struct ParameterRow {
     double def;            // default plain value
     double defNormalized;  // parameterPlainToNormalized(def), stored: the same bits on every C library
     ParameterScale scale;
-    double mapK;             // ln(max / min) when logarithmic, stored for the same reason; else 0
-    uint32_t flags;          // parameterSnapFlags bits, parameterAutomatable
-    EngineParam engineSlot;  // the engine parameter the row drives
+    double mapK;                 // ln(max / min) when logarithmic, stored for the same reason; else 0
+    uint32_t flags;              // parameterSnapFlags bits, parameterAutomatable
+    EngineParameter engineSlot;  // the engine parameter the row drives
 };
 
 inline constexpr ParameterRow parameterRows[] = {
-    {dataCutoffParamId, "Cutoff", "Cutoff", "Hz", 20.0, 20000.0, 1000.0, 0.5663233347786729,
-     ParameterScale::logarithmic, 6.907755278982137, parameterAutomatable, kEngineParamCutoff},
-    {dataGainParamId, "Gain", "Gain", "dB", -20.0, 20.0, 0.0, 0.5, ParameterScale::linear, 0.0, parameterAutomatable,
-     kEngineParamGain},
+    {dataCutoffParameterId, "Cutoff", "Cutoff", "Hz", 20.0, 20000.0, 1000.0, 0.5663233347786729,
+     ParameterScale::logarithmic, 6.907755278982137, parameterAutomatable, engineParameterCutoff},
+    {dataGainParameterId, "Gain", "Gain", "dB", -20.0, 20.0, 0.0, 0.5, ParameterScale::linear, 0.0,
+     parameterAutomatable, engineParameterGain},
 };
 
 inline constexpr uint64_t parameterCount = sizeof(parameterRows) / sizeof(parameterRows[0]);
@@ -55,19 +55,19 @@ inline constexpr uint64_t parameterCount = sizeof(parameterRows) / sizeof(parame
 // row without engine work (or a slot without a row) does not build.
 constexpr bool rowsDriveEachEngineSlotOnce()
 {
-    bool driven[kEngineParamCount] = {};
+    bool driven[engineParameterCount] = {};
     for (const ParameterRow& row : parameterRows) {
-        if (row.engineSlot >= kEngineParamCount || driven[row.engineSlot])
+        if (row.engineSlot >= engineParameterCount || driven[row.engineSlot])
             return false;
         driven[row.engineSlot] = true;
     }
     return true;
 }
-static_assert(parameterCount == kEngineParamCount,
-              "each parameter row drives one engine slot: a new row needs its slot in engine/engine_params.h "
+static_assert(parameterCount == engineParameterCount,
+              "each parameter row drives one engine slot: a new row needs its slot in engine/engine_parameters.h "
               "and its case in engineSetParameter (engine/engine.h)");
 static_assert(rowsDriveEachEngineSlotOnce(),
-              "each parameter row must name an engine slot (engineSlot) of its own, below kEngineParamCount");
+              "each parameter row must name an engine slot (engineSlot) of its own, below engineParameterCount");
 inline constexpr uint64_t parameterNotFound = ~uint64_t{0};  // never less than parameterCount
 
 struct ParamData {

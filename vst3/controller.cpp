@@ -7,7 +7,7 @@
 
 #include "vst3/interface_faces.h"
 #include "vst3/object.h"
-#include "vst3/param_text.h"
+#include "vst3/parameter_text_utf16.h"
 #include "vst3/parameter_info.h"
 #include "vst3/state_read.h"
 

@@ -26,8 +26,8 @@ struct Exchange {
     {
         Engine told;
         engineInit(&told);
-        engineSetParameter(&told, kEngineParamCutoff, v[0]);
-        engineSetParameter(&told, kEngineParamGain, v[1]);
+        engineSetParameter(&told, engineParameterCutoff, v[0]);
+        engineSetParameter(&told, engineParameterGain, v[1]);
         return engine.coeffs.cutoff == told.coeffs.cutoff && engine.coeffs.dc_gain == told.coeffs.dc_gain;
     }
     ValueExchange x;

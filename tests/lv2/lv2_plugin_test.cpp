@@ -16,7 +16,7 @@ namespace lv2test {
 namespace {
 
 constexpr uint64_t cutoff = 0, gain = 1;  // control rows
-static_assert(parameterRows[cutoff].id == dataCutoffParamId && parameterRows[gain].id == dataGainParamId);
+static_assert(parameterRows[cutoff].id == dataCutoffParameterId && parameterRows[gain].id == dataGainParameterId);
 
 using test::firstDifference;
 

@@ -14,8 +14,8 @@ namespace {
 
 void addChanges(host::PluginInstance& instance, host::ParameterChanges& changes, const Block& block)
 {
-    changes.add({dataCutoffParamId, 0, instance.plainToNormalized(dataCutoffParamId, block.cutoff)});
-    changes.add({dataGainParamId, 0, instance.plainToNormalized(dataGainParamId, block.gain)});
+    changes.add({dataCutoffParameterId, 0, instance.plainToNormalized(dataCutoffParameterId, block.cutoff)});
+    changes.add({dataGainParameterId, 0, instance.plainToNormalized(dataGainParameterId, block.gain)});
 }
 
 }  // namespace

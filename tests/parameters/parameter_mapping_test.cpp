@@ -43,8 +43,8 @@ TEST(ParameterTables, LookupFindsEachIdAtItsPositionAndNothingElse)
 // by identity, wherever its row stands.
 TEST(ParameterTables, EachIdDrivesItsEngineSlot)
 {
-    EXPECT_EQ(parameterRecordAt(parameterIndexById(0x6a566fcd))->index, size_t{kEngineParamCutoff});
-    EXPECT_EQ(parameterRecordAt(parameterIndexById(0x686af6ff))->index, size_t{kEngineParamGain});
+    EXPECT_EQ(parameterRecordAt(parameterIndexById(0x6a566fcd))->index, size_t{engineParameterCutoff});
+    EXPECT_EQ(parameterRecordAt(parameterIndexById(0x686af6ff))->index, size_t{engineParameterGain});
 }
 
 // The tables agree with each other: the record of each catalogue entry is the

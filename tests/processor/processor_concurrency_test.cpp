@@ -217,8 +217,8 @@ struct AudioSide {
     {
         ++engineChecks;
         Engine now = record.engine, told = record.engine;
-        engineSetParameter(&told, kEngineParamCutoff, values[0]);
-        engineSetParameter(&told, kEngineParamGain, values[1]);
+        engineSetParameter(&told, engineParameterCutoff, values[0]);
+        engineSetParameter(&told, engineParameterGain, values[1]);
         float a[64], b[64];
         const float* in = probe.data();
         float* outA = a;

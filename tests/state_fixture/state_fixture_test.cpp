@@ -82,12 +82,12 @@ TEST_F(StateFixture, ProcessorWritesBackTheBytesItRead)
 TEST_F(StateFixture, ControllerShowsTheSavedValues)
 {
     ASSERT_TRUE(plugin->loadState(fixture));
-    EXPECT_NEAR(plain(dataCutoffParamId), 500.0, 1e-9);
-    EXPECT_NEAR(plain(dataGainParamId), 6.0, 1e-12);
+    EXPECT_NEAR(plain(dataCutoffParameterId), 500.0, 1e-9);
+    EXPECT_NEAR(plain(dataGainParameterId), 6.0, 1e-12);
     // The text truncates, and the round trip through the logarithmic map lands
     // a hair below 500 with both glibc's and msvcrt's exp and log.
-    EXPECT_EQ(text(dataCutoffParamId), "499.99");
-    EXPECT_EQ(text(dataGainParamId), "6.00");
+    EXPECT_EQ(text(dataCutoffParameterId), "499.99");
+    EXPECT_EQ(text(dataGainParameterId), "6.00");
 }
 
 // The loaded state filters exactly as the same values sent as parameter
@@ -103,8 +103,8 @@ TEST_F(StateFixture, ProcessorFiltersWithTheLoadedValues)
 
     plugin = test::activeInstance(48000);
     ASSERT_TRUE(plugin);
-    host::ParameterChanges changes({{dataCutoffParamId, 0, plugin->plainToNormalized(dataCutoffParamId, 500.0)},
-                                    {dataGainParamId, 0, plugin->plainToNormalized(dataGainParamId, 6.0)}});
+    host::ParameterChanges changes({{dataCutoffParameterId, 0, plugin->plainToNormalized(dataCutoffParameterId, 500.0)},
+                                    {dataGainParameterId, 0, plugin->plainToNormalized(dataGainParameterId, 6.0)}});
     const std::vector<float> fromChanges = render(in, &changes);
     EXPECT_EQ(fromState, fromChanges);
 

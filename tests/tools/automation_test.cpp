@@ -62,8 +62,8 @@ protected:
         EXPECT_EQ(run.exitCode, 0) << run.err;
         return tooltest::readAudio(folder / "out.wav").samples;
     }
-    float gain(double plain) { return tooltest::pluginPlain(*instance, dataGainParamId, plain, -20, 20); }
-    float cutoff(double plain) { return tooltest::pluginPlain(*instance, dataCutoffParamId, plain, 20, 20000); }
+    float gain(double plain) { return tooltest::pluginPlain(*instance, dataGainParameterId, plain, -20, 20); }
+    float cutoff(double plain) { return tooltest::pluginPlain(*instance, dataCutoffParameterId, plain, 20, 20000); }
 
     static constexpr int rate = 44100;
     tooltest::ScratchFolder folder;
@@ -76,7 +76,7 @@ TEST_F(Automation, AJumpGivenInSecondsLandsOnItsSample)
     // 0.25 s at 44100 Hz is sample 11025, inside a block of 700.
     const std::vector<float> out = render({"--automate", "Gain=0s:0,0.25s:0,0.25s:12", "--block", "700"});
     tooltest::ReferenceShelf shelf(rate, 1000, 0);
-    EXPECT_EQ(firstDifference(out, referenceWithChanges(shelf, input, {{11025, kEngineParamGain, gain(12)}})), -1);
+    EXPECT_EQ(firstDifference(out, referenceWithChanges(shelf, input, {{11025, engineParameterGain, gain(12)}})), -1);
     // At 0 dB the shelf is transparent, so the jump shows exactly where it lands.
     for (size_t i = 0; i < 11025; ++i)
         ASSERT_TRUE(sameBits(out[i], input[i])) << "sample " << i << " changed before the point";
@@ -89,7 +89,7 @@ TEST_F(Automation, PointsOfTwoParametersGivenInSamplesAndMillisecondsLandOnTheir
                                            "Gain=0ms:6,250ms:6,250ms:-6,250ms:-3", "--block", "512"});
     tooltest::ReferenceShelf shelf(rate, cutoff(3000), gain(6));
     const std::vector<float> expected = referenceWithChanges(
-        shelf, input, {{3001, kEngineParamCutoff, cutoff(200)}, {11025, kEngineParamGain, gain(-3)}});
+        shelf, input, {{3001, engineParameterCutoff, cutoff(200)}, {11025, engineParameterGain, gain(-3)}});
     EXPECT_EQ(firstDifference(out, expected), -1);
 }
 
@@ -99,13 +99,13 @@ TEST_F(Automation, ARampStepsEveryRampStepSamplesFromItsFirstPoint)
     // value, one step every 100 samples counted from sample 1000; block 256.
     const std::vector<float> out =
         render({"--set", "Cutoff=400", "--automate", "Gain=1000:0,5800:12", "--ramp-step", "100", "--block", "256"});
-    const double from = instance->plainToNormalized(dataGainParamId, 0);
-    const double to = instance->plainToNormalized(dataGainParamId, 12);
+    const double from = instance->plainToNormalized(dataGainParameterId, 0);
+    const double to = instance->plainToNormalized(dataGainParameterId, 12);
     std::vector<Change> changes;
     for (size_t step = 1000; step <= 5800; step += 100) {
         const double normalized = step == 5800 ? to : from + (to - from) * static_cast<double>(step - 1000) / 4800;
-        changes.push_back({step, kEngineParamGain,
-                           tooltest::pluginPlainOfNormalized(*instance, dataGainParamId, normalized, -20, 20)});
+        changes.push_back({step, engineParameterGain,
+                           tooltest::pluginPlainOfNormalized(*instance, dataGainParameterId, normalized, -20, 20)});
     }
     tooltest::ReferenceShelf shelf(rate, cutoff(400), gain(0));
     EXPECT_EQ(firstDifference(out, referenceWithChanges(shelf, input, changes)), -1);
@@ -135,7 +135,7 @@ TEST_F(Automation, TenThousandPointsFromAFileLandOnTheirSamples)
 
     std::vector<Change> changes;
     for (size_t i = 1; i < 10000; ++i)
-        changes.push_back({2 * i, kEngineParamGain, gain(levels[i % 4])});
+        changes.push_back({2 * i, engineParameterGain, gain(levels[i % 4])});
     tooltest::ReferenceShelf shelf(rate, 1000, gain(levels[0]));
     EXPECT_EQ(firstDifference(out, referenceWithChanges(shelf, input, changes)), -1);
 }
@@ -145,9 +145,10 @@ TEST_F(Automation, RepeatedListsOfOneParameterMergeInTimeOrder)
     const std::vector<float> merged = render({"--automate", "Gain=0:3,3000:3,3000:-6", "--automate",
                                               "Gain=1000:3,1000:9,2000:9,2000:3", "--automate", "Cutoff=0:300"});
     tooltest::ReferenceShelf shelf(rate, cutoff(300), gain(3));
-    const std::vector<float> expected = referenceWithChanges(
-        shelf, input,
-        {{1000, kEngineParamGain, gain(9)}, {2000, kEngineParamGain, gain(3)}, {3000, kEngineParamGain, gain(-6)}});
+    const std::vector<float> expected = referenceWithChanges(shelf, input,
+                                                             {{1000, engineParameterGain, gain(9)},
+                                                              {2000, engineParameterGain, gain(3)},
+                                                              {3000, engineParameterGain, gain(-6)}});
     EXPECT_EQ(firstDifference(merged, expected), -1);
 }
 

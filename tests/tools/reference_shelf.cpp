@@ -10,12 +10,12 @@ ReferenceShelf::ReferenceShelf(float sampleRate, float cutoff, float gainDb)
     : sampleRate_(sampleRate)
 {
     engineInit(&engine_);
-    engineSetParameter(&engine_, kEngineParamCutoff, 1000.0f);
-    engineSetParameter(&engine_, kEngineParamGain, 0.0f);
+    engineSetParameter(&engine_, engineParameterCutoff, 1000.0f);
+    engineSetParameter(&engine_, engineParameterGain, 0.0f);
     engineSetSampleRate(&engine_, sampleRate_);
     engineReset(&engine_);
-    set(kEngineParamCutoff, cutoff);
-    set(kEngineParamGain, gainDb);
+    set(engineParameterCutoff, cutoff);
+    set(engineParameterGain, gainDb);
     process(nullptr, nullptr, 0);
     engineSetSampleRate(&engine_, sampleRate_);
     engineReset(&engine_);

@@ -48,8 +48,8 @@ TEST_P(RenderWithSettings, EqualsTheEngineOnTheSameSamplesBitForBit)
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     auto instance = test::instance();
-    const float cutoff = tooltest::pluginPlain(*instance, dataCutoffParamId, std::stod(c.cutoff), 20, 20000);
-    const float gain = tooltest::pluginPlain(*instance, dataGainParamId, std::stod(c.gain), -20, 20);
+    const float cutoff = tooltest::pluginPlain(*instance, dataCutoffParameterId, std::stod(c.cutoff), 20, 20000);
+    const float gain = tooltest::pluginPlain(*instance, dataGainParameterId, std::stod(c.gain), -20, 20);
     tooltest::ReferenceShelf shelf(static_cast<float>(c.sampleRate), cutoff, gain);
     const std::vector<float> expected = shelf.process(input);
 
@@ -110,7 +110,7 @@ TEST(Render, FiltersTheChosenChannelOfAStereoFile)
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     auto instance = test::instance();
-    tooltest::ReferenceShelf shelf(48000, 1000.0f, tooltest::pluginPlain(*instance, dataGainParamId, -9, -20, 20));
+    tooltest::ReferenceShelf shelf(48000, 1000.0f, tooltest::pluginPlain(*instance, dataGainParameterId, -9, -20, 20));
     const tooltest::AudioData out = readAudio(folder / "out.wav");
     EXPECT_EQ(out.channels, 1);
     EXPECT_EQ(firstDifference(out.samples, shelf.process(tooltest::channel(stereo, 2, 1))), -1);

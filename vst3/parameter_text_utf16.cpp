@@ -1,4 +1,4 @@
-#include "vst3/param_text.h"
+#include "vst3/parameter_text_utf16.h"
 
 #include "vst3/exports.h"
 

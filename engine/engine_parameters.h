@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-enum EngineParam : size_t {
-    kEngineParamCutoff = 0,  // Hz
-    kEngineParamGain = 1,    // dB
-    kEngineParamCount,       // the number of slots; no slot itself
+enum EngineParameter : size_t {
+    engineParameterCutoff = 0,  // Hz
+    engineParameterGain = 1,    // dB
+    engineParameterCount,       // the number of slots; no slot itself
 };

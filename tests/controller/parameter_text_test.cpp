@@ -79,9 +79,9 @@ std::u16string units(const std::string& text)
     return std::u16string(text.begin(), text.end());
 }
 
-class ParamText : public ControllerTest { };
+class ParameterText : public ControllerTest { };
 
-TEST_F(ParamText, TextCases)
+TEST_F(ParameterText, TextCases)
 {
     for (const TextCase& k : textCases) {
         SCOPED_TRACE(testing::Message() << "way " << static_cast<int>(k.way) << ", id " << std::hex << k.id << std::dec
@@ -103,7 +103,7 @@ TEST_F(ParamText, TextCases)
 
 // The exported parser reads each typed text's UTF-16 form to the bits the
 // core's reader gives its 8-bit form.
-TEST_F(ParamText, TheExportedParserReadsAsTheCoreDoes)
+TEST_F(ParameterText, TheExportedParserReadsAsTheCoreDoes)
 {
     // The parser is exported on Linux and macOS only.
     host::Module::TCharToDFunction parse = test::module().tcharToD();
@@ -123,7 +123,7 @@ TEST_F(ParamText, TheExportedParserReadsAsTheCoreDoes)
 
 // A unit beyond ASCII ends the number, whatever its low byte: U+0131 ends in
 // the byte of '1', U+012E in that of '.', U+FF11 is a full-width one.
-TEST_F(ParamText, UnitsBeyondAsciiEndTheNumber)
+TEST_F(ParameterText, UnitsBeyondAsciiEndTheNumber)
 {
     struct Case {
         std::u16string text;
@@ -147,7 +147,7 @@ TEST_F(ParamText, UnitsBeyondAsciiEndTheNumber)
     }
 }
 
-TEST_F(ParamText, ForeignIdsLeaveTheOutputAlone)
+TEST_F(ParameterText, ForeignIdsLeaveTheOutputAlone)
 {
     for (ParamID id : {ParamID{0}, ParamID{0xFFFFFFFF}, gain ^ 0x100}) {
         String128 text;
@@ -182,7 +182,7 @@ struct GuardedText {
     }
 };
 
-TEST_F(ParamText, TextEndsAtItsTerminatorAndStaysInItsBuffer)
+TEST_F(ParameterText, TextEndsAtItsTerminatorAndStaysInItsBuffer)
 {
     struct Case {
         ParamID id;
@@ -236,7 +236,7 @@ Hundredths hundredthsOf(const std::string& text)
 // truncated after floating-point arithmetic, so a value read back from its
 // text may land a little nearer zero than the text and show one hundredth
 // less; it never moves further, nor away from zero, nor beyond 0.01 plain units.
-TEST_F(ParamText, TextReadBackShowsTheSameValueWithinOneHundredth)
+TEST_F(ParameterText, TextReadBackShowsTheSameValueWithinOneHundredth)
 {
     for (ParamID id : {cutoff, gain}) {
         for (int step = 0; step <= 2000; ++step) {
