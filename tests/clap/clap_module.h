@@ -28,7 +28,7 @@ struct Session {
     std::unique_ptr<claphost::Instance> instance;
 };
 
-inline constexpr clap_id cutoffId = dataCutoffParamId, gainId = dataGainParamId;
+inline constexpr clap_id cutoffId = dataCutoffParameterId, gainId = dataGainParameterId;
 
 // The event value a host sends for a plain value in the parameter's unit:
 // Gain in dB, Cutoff as its position 0..1 on the logarithmic scale (a CLAP
