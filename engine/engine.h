@@ -50,20 +50,27 @@ inline void engineSetParameter(Engine* engine, size_t index, float value)
     }
 }
 
-// Filter memory beyond this can overflow on its way to the output at gains up
-// to +20 dB (x10), and memory that has overflowed stays NaN or infinite for
-// ever. Only samples far above any audio come near it: at 48 kHz one must
-// reach about 2.4e34 (a cutoff near 13 kHz) to 5.4e37 (20 Hz) to overflow.
-inline constexpr float engineMemoryLimit = 0x1p124f;  // FLT_MAX / 16
+// Filter memory beyond this, in units of the signal, can overflow in the next
+// block, whatever the parameters and the rate and for any input within 1e30:
+// y_z1 is a signal value, v_z1 carries the low-pass cutoff as a factor and is
+// measured times the cutoff reciprocal. The next step multiplies the first by
+// coef_x, up to the largest low-pass cutoff (20 kHz * sqrt(10), under 2^16);
+// a glide can raise the second by the ratio of two cutoffs (up to 10^4, under
+// 2^14) on its way out, the gain by up to 10. Only samples far above any
+// audio (about 2e31) come near it; memory that has overflowed stays NaN or
+// infinite for ever.
+inline constexpr float engineMemoryLimit = 0x1p104f;  // FLT_MAX / 2^24
 
 // Clears filter memory that a non-finite or huge sample has spoilt, so that
-// the next block of finite samples comes out finite. Once per block: the
-// per-sample loop stays as it is. NaN fails both comparisons.
+// the next block of finite samples comes out finite, from the coefficients it
+// starts with. Once per block: the per-sample loop stays as it is. NaN fails
+// both comparisons.
 inline void engineRecoverMemory(Engine* engine)
 {
     ql_lp1_state& s = engine->state.lp1_state;
-    const bool usable = s.y_z1 >= -engineMemoryLimit && s.y_z1 <= engineMemoryLimit && s.v_z1 >= -engineMemoryLimit &&
-                        s.v_z1 <= engineMemoryLimit;
+    const float v = s.v_z1 * engine->coeffs.lp1.cutoff_rcp;
+    const bool usable = s.y_z1 >= -engineMemoryLimit && s.y_z1 <= engineMemoryLimit && v >= -engineMemoryLimit &&
+                        v <= engineMemoryLimit;
     if (!usable) {
         s.y_z1 = 0.0f;
         s.v_z1 = 0.0f;

@@ -25,6 +25,10 @@ struct BadSample {
     double gainDb;
     Spread spread;
     double cutoffNormalized = 0.0;  // 20 Hz, where the filter memory decays slowly
+    double sampleRate = 48000;
+    // Cutoff changes sent with the bad block and with the block after it; none when negative.
+    double cutoffWithBad = -1;
+    double cutoffAfter = -1;
 };
 
 const BadSample badSamples[] = {
@@ -38,6 +42,12 @@ const BadSample badSamples[] = {
     // At 20 kHz and -20 dB the second low-pass memory swings to about -6e37
     // while the first stays small: both must be looked at.
     {"a block of +-1e33 at 20 kHz, -20 dB", 1e33f, -20, Spread::alternating, 1.0},
+    // At 8 kHz and -0.86 dB, the Cutoff raised from 20 Hz to 545 Hz with the
+    // block: the first memory follows the samples to about 1.3e36, far under
+    // FLT_MAX, the second stays small; then Cutoff 173 Hz, where the first
+    // step multiplies the first memory by about 460 and overflows.
+    {"a block of 1.3e36 at 8 kHz, Cutoff 20 Hz to 545 Hz, then 173 Hz", 1.3e36f, -0.86, Spread::wholeBlock, 0.0, 8000,
+     0.4784, 0.3125},
 };
 
 // The bad block's processor against one that got silence instead: silence
@@ -48,8 +58,8 @@ TEST(ProcessorBadSamples, SpoilOnlyTheBlockTheyArriveIn)
     for (const BadSample& bad : badSamples) {
         SCOPED_TRACE(bad.what);
         ProcessorUnderTest spoilt, clean;
-        spoilt.activate(48000);
-        clean.activate(48000);
+        spoilt.activate(bad.sampleRate);
+        clean.activate(bad.sampleRate);
         // The first block is long enough for the glide to end.
         for (ProcessorUnderTest* p : {&spoilt, &clean}) {
             host::ParameterChanges changes({{gain, 0, gainNormalized(bad.gainDb)}, {cutoff, 0, bad.cutoffNormalized}});
@@ -64,16 +74,20 @@ TEST(ProcessorBadSamples, SpoilOnlyTheBlockTheyArriveIn)
         if (bad.spread == Spread::alternating)
             for (size_t i = 1; i < in.size(); i += 2)
                 in[i] = -bad.sample;
-        spoilt.run(in);
-        clean.run(std::vector<float>(in.size(), 0.0f));
+        host::ParameterChanges withBad({{cutoff, 0, bad.cutoffWithBad}});
+        host::ParameterChanges* changes = bad.cutoffWithBad >= 0 ? &withBad : nullptr;
+        spoilt.run(in, changes);
+        clean.run(std::vector<float>(in.size(), 0.0f), changes);
 
         for (uint32_t block = 2; block < 6; ++block) {
             SCOPED_TRACE(testing::Message() << "block " << block);
             const std::vector<float> next = noise(blockSize, block);
-            const std::vector<float> out = spoilt.run(next);
+            host::ParameterChanges after({{cutoff, 0, bad.cutoffAfter}});
+            changes = block == 2 && bad.cutoffAfter >= 0 ? &after : nullptr;
+            const std::vector<float> out = spoilt.run(next, changes);
             for (float y : out)
                 ASSERT_TRUE(std::isfinite(y)) << y;
-            EXPECT_EQ(out, clean.run(next));
+            EXPECT_EQ(out, clean.run(next, changes));
         }
     }
 }
