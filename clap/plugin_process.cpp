@@ -10,6 +10,7 @@
 #include "clap/param_events.h"
 #include "clap/shelf_plugin.h"
 #include "engine/denormal_mode.h"
+#include "engine/engine_block.h"
 
 namespace {
 
@@ -50,27 +51,12 @@ void writeSilence(const clap_process* process)
     }
 }
 
-// The glide runs as a call of its own, laid out as the engine alone is: its
-// four-lane loop, flattened into the process call, is laid out worse.
-__attribute__((noinline)) void glideFrames(Engine* engine, const float* input, float* output, size_t frames)
-{
-    engineProcess(engine, &input, &output, frames);
-}
-
-// The settled block, flattened into the process call: at -O2 it would stay
-// a call of its own, whose frame is a share of the cost at small blocks.
-__attribute__((flatten)) void settledFrames(Engine* engine, const float* input, float* output, size_t frames)
-{
-    engineProcess(engine, &input, &output, frames);
-}
-
 // Frames [from, to) of the block; either path gives the same bits.
 void filterFrames(Engine* engine, const MonoBuffers& buffers, uint32_t from, uint32_t to)
 {
-    if (engineCoefficientsMoving(engine))
-        glideFrames(engine, buffers.input + from, buffers.output + from, to - from);
-    else
-        settledFrames(engine, buffers.input + from, buffers.output + from, to - from);
+    const float* input = buffers.input + from;
+    float* output = buffers.output + from;
+    engineProcessBlock(engine, &input, &output, to - from);
 }
 
 // The block with its events. With `audio` false (no usable buffers, or no

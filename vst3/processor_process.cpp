@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/denormal_mode.h"
+#include "engine/engine_block.h"
 #include "vst3/object.h"
 #include "vst3/processor.h"
 
@@ -51,30 +52,6 @@ static bool gatherBlock(Processor* processor, const ProcessData* data)
     return inputs == 1 && outputs == 1 && processor->inputChannels[0] && processor->outputChannels[0];
 }
 
-// The glide runs as a call of its own, laid out as the engine alone is: its
-// four-lane loop, flattened into the process call, is laid out worse.
-__attribute__((noinline)) static void glideBlock(Processor* processor, size_t numSamples)
-{
-    engineProcess(&processor->engine, processor->inputChannels, processor->outputChannels, numSamples);
-}
-
-// The settled block, flattened into the process call: at -O2 it would stay
-// a call of its own, whose frame is a share of the cost at small blocks.
-__attribute__((flatten)) static void settledBlock(Processor* processor, size_t numSamples)
-{
-    engineProcess(&processor->engine, processor->inputChannels, processor->outputChannels, numSamples);
-}
-
-// Either path filters the block in the same bits; the test only picks the
-// layout, so a glide that starts with this block's change may take either.
-static void filterBlock(Processor* processor, size_t numSamples)
-{
-    if (engineCoefficientsMoving(&processor->engine))
-        glideBlock(processor, numSamples);
-    else
-        settledBlock(processor, numSamples);
-}
-
 tresult pluginProcess(IAudioProcessor* self, ProcessData* data)
 {
     Processor* processor = RECORD_OF(Processor, vtblIAudioProcessor, self);
@@ -93,7 +70,8 @@ tresult pluginProcess(IAudioProcessor* self, ProcessData* data)
     // A negative count is no count: nothing is filtered or written.
     if (data->numSamples >= 0) {
         if (processor->processingEnabled && gatherBlock(processor, data))
-            filterBlock(processor, static_cast<size_t>(data->numSamples));
+            engineProcessBlock(&processor->engine, processor->inputChannels, processor->outputChannels,
+                               static_cast<size_t>(data->numSamples));
         else
             writeSilence(data, &AudioBusBuffers::channelBuffers32);
     }
