@@ -12,25 +12,13 @@
 #include "tests/lv2/lv2_module.h"
 #include "tests/support/bundle.h"
 #include "tests/support/exact_numbers.h"
+#include "tests/support/state_bytes.h"
 
 namespace claptest {
 namespace {
 
-std::vector<uint8_t> bytesOf(float cutoff, float gain)
-{
-    std::vector<uint8_t> bytes(8);
-    std::memcpy(bytes.data(), &cutoff, 4);  // little-endian on every target here
-    std::memcpy(bytes.data() + 4, &gain, 4);
-    return bytes;
-}
-
-std::vector<uint8_t> bytesOfBits(uint32_t cutoff, uint32_t gain)
-{
-    float c, g;
-    std::memcpy(&c, &cutoff, 4);
-    std::memcpy(&g, &gain, 4);
-    return bytesOf(c, g);
-}
+using test::stateBytes;
+using test::stateBytesOfBits;
 
 void setValues(claphost::Instance& plugin, double cutoff, double gain)
 {
@@ -74,7 +62,7 @@ TEST(ClapState, SavesTheVst3BuildsBytesOneByteACallOrAllAtOnce)
         EXPECT_EQ(s.instance->saveState(3), expected);
     }
     Session fresh;
-    EXPECT_EQ(fresh.instance->saveState(), bytesOf(1000, 0));
+    EXPECT_EQ(fresh.instance->saveState(), stateBytes(1000, 0));
 }
 
 TEST(ClapState, LoadsOneByteACallWhatTheVst3ProcessorWrote)
@@ -93,7 +81,7 @@ TEST(ClapState, LoadedValuesSoundAsTheVst3ProcessorPlaysThem)
 {
     // A state loaded on the main thread while processing reaches the audio.
     const std::vector<float> in = lv2test::noise(4096, 0.8f, 2);
-    const std::vector<uint8_t> state = bytesOf(300, 9);
+    const std::vector<uint8_t> state = stateBytes(300, 9);
     Session clap(48000);
     ASSERT_TRUE(clap.instance->loadState(state));
     std::vector<float> clapOut(in.size()), vst3Out(in.size());
@@ -110,8 +98,8 @@ TEST(ClapState, TakesAndClampsWhatTheVst3ProcessorTakes)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<uint8_t> cases[] = {
-        bytesOf(50000, -30),         bytesOf(inf, -inf),  bytesOf(-inf, inf),       bytesOf(0, 20.5f),
-        bytesOf(19.999998f, 1e-45f), bytesOf(20000, -20), bytesOf(500.25f, 6.125f),
+        stateBytes(50000, -30),         stateBytes(inf, -inf),  stateBytes(-inf, inf),       stateBytes(0, 20.5f),
+        stateBytes(19.999998f, 1e-45f), stateBytes(20000, -20), stateBytes(500.25f, 6.125f),
     };
     for (const auto& bytes : cases) {
         Session s;
@@ -125,7 +113,7 @@ TEST(ClapState, TakesAndClampsWhatTheVst3ProcessorTakes)
 
 TEST(ClapState, RefusesWhatTheVst3ProcessorRefusesAndChangesNothing)
 {
-    const std::vector<uint8_t> good = bytesOf(100, 12);
+    const std::vector<uint8_t> good = stateBytes(100, 12);
     std::vector<uint8_t> twoStates = good;
     twoStates.insert(twoStates.end(), good.begin(), good.end());
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -143,11 +131,11 @@ TEST(ClapState, RefusesWhatTheVst3ProcessorRefusesAndChangesNothing)
              return b;
          }()},
         {"two states", twoStates},
-        {"NaN cutoff", bytesOf(nan, 12)},
-        {"NaN gain", bytesOf(100, nan)},
-        {"both NaN", bytesOf(nan, -nan)},
-        {"signalling NaN", bytesOfBits(0x42C80000, 0x7F800001)},
-        {"negative NaN", bytesOfBits(0xFFC00000, 0x41400000)},
+        {"NaN cutoff", stateBytes(nan, 12)},
+        {"NaN gain", stateBytes(100, nan)},
+        {"both NaN", stateBytes(nan, -nan)},
+        {"signalling NaN", stateBytesOfBits(0x42C80000, 0x7F800001)},
+        {"negative NaN", stateBytesOfBits(0xFFC00000, 0x41400000)},
         {"a megabyte", std::vector<uint8_t>(1 << 20, 0)},
     };
     const std::vector<float> in = lv2test::noise(2048, 0.8f, 4);
@@ -157,10 +145,10 @@ TEST(ClapState, RefusesWhatTheVst3ProcessorRefusesAndChangesNothing)
             EXPECT_FALSE(vst3Takes(c.bytes));
             Session s(48000), untouched(48000);
             for (Session* each : {&s, &untouched}) {
-                ASSERT_TRUE(each->instance->loadState(bytesOf(700, -3)));
+                ASSERT_TRUE(each->instance->loadState(stateBytes(700, -3)));
             }
             EXPECT_FALSE(s.instance->loadState(c.bytes, chunk));
-            EXPECT_EQ(s.instance->saveState(), bytesOf(700, -3));
+            EXPECT_EQ(s.instance->saveState(), stateBytes(700, -3));
             EXPECT_EQ(s.instance->paramValue(gainId), -3.0);
             std::vector<float> a(in.size()), b(in.size());
             s.instance->process(in.data(), a.data(), 2048);
@@ -174,7 +162,7 @@ TEST(ClapState, AStreamThatFailsOrEndsEarlyIsRefused)
     for (int failing = 1; failing <= 9; ++failing) {
         SCOPED_TRACE(testing::Message() << "read " << failing << " answers -1");
         Session s;
-        claphost::InputStream stream(bytesOf(100, 12));
+        claphost::InputStream stream(stateBytes(100, 12));
         stream.maxChunk = 1;
         stream.failAtRead = failing;
         const bool taken = s.instance->state->load(s.instance->plugin, stream.stream());
@@ -182,7 +170,7 @@ TEST(ClapState, AStreamThatFailsOrEndsEarlyIsRefused)
         // ninth comes after all 8 bytes, where a plug-in may still ask.
         if (failing <= 8) {
             EXPECT_FALSE(taken);
-            EXPECT_EQ(s.instance->saveState(), bytesOf(1000, 0));
+            EXPECT_EQ(s.instance->saveState(), stateBytes(1000, 0));
         }
     }
 }

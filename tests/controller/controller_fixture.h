@@ -14,6 +14,7 @@
 #include "host/text.h"
 #include "tests/support/bundle.h"
 #include "tests/support/exact_numbers.h"
+#include "tests/support/state_bytes.h"
 
 namespace ctl {
 
@@ -27,22 +28,8 @@ using test::inf;
 using test::nan;
 using test::sameBits;
 
-// The two little-endian floats of the processor's state, given by their bits
-// (a NaN payload stays as it is), and anything after them.
-inline std::vector<uint8_t> stateBytesOfBits(uint32_t cutoffBits, uint32_t gainBits, std::vector<uint8_t> tail = {})
-{
-    std::vector<uint8_t> bytes;
-    for (uint32_t bits : {cutoffBits, gainBits})
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<uint8_t>(bits >> shift));
-    bytes.insert(bytes.end(), tail.begin(), tail.end());
-    return bytes;
-}
-
-inline std::vector<uint8_t> stateBytes(float cutoffHz, float gainDb, std::vector<uint8_t> tail = {})
-{
-    return stateBytesOfBits(test::floatBits(cutoffHz), test::floatBits(gainDb), std::move(tail));
-}
+using test::stateBytes;
+using test::stateBytesOfBits;
 
 class ControllerTest : public testing::Test {
 protected:

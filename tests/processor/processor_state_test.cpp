@@ -108,14 +108,6 @@ struct Prepared {
     Values shared;
 };
 
-std::vector<uint8_t> stateOfBits(uint32_t cutoffBits, uint32_t gainBits)
-{
-    float c, g;
-    std::memcpy(&c, &cutoffBits, 4);
-    std::memcpy(&g, &gainBits, 4);
-    return stateBytes(c, g);
-}
-
 TEST(ProcessorState, EveryRefusedStreamChangesNothing)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -145,8 +137,8 @@ TEST(ProcessorState, EveryRefusedStreamChangesNothing)
         {"NaN cutoff", [&](host::MemoryStream& s) { s.bytes = stateBytes(nan, 12.0f); }, 1},
         {"NaN gain", [&](host::MemoryStream& s) { s.bytes = stateBytes(100.0f, nan); }, 1},
         {"both NaN", [&](host::MemoryStream& s) { s.bytes = stateBytes(nan, -nan); }, 1},
-        {"signalling NaN", [](host::MemoryStream& s) { s.bytes = stateOfBits(0x42C80000, 0x7F800001); }, 1},
-        {"negative NaN", [](host::MemoryStream& s) { s.bytes = stateOfBits(0xFFC00000, 0x41400000); }, 1},
+        {"signalling NaN", [](host::MemoryStream& s) { s.bytes = stateBytesOfBits(0x42C80000, 0x7F800001); }, 1},
+        {"negative NaN", [](host::MemoryStream& s) { s.bytes = stateBytesOfBits(0xFFC00000, 0x41400000); }, 1},
         {"a stream beyond the largest state read",
          [](host::MemoryStream& s) { s.claimedSize = stateReadMaxLength + 1; }, 0},
         {"a stream claiming gigabytes", [](host::MemoryStream& s) { s.claimedSize = int64_t{1} << 40; }, 0},

@@ -2,16 +2,6 @@
 
 namespace proc {
 
-std::vector<uint8_t> stateBytes(float cutoffHz, float gainDb, std::vector<uint8_t> tail)
-{
-    std::vector<uint8_t> bytes;
-    for (float value : {cutoffHz, gainDb})
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<uint8_t>(test::floatBits(value) >> shift));
-    bytes.insert(bytes.end(), tail.begin(), tail.end());
-    return bytes;
-}
-
 ProcessorUnderTest::ProcessorUnderTest()
 {
     component = test::create<IComponent>(test::processorCid(), Steinberg_Vst_IComponent_iid);

@@ -15,6 +15,7 @@
 #include "host/mono_block.h"
 #include "host/parameter_changes.h"
 #include "tests/support/bundle.h"
+#include "tests/support/state_bytes.h"
 #include "vst3/processor.h"
 
 namespace proc {
@@ -33,7 +34,8 @@ inline double gainNormalized(double db)
 using Values = std::array<float, 2>;
 
 // The processor's state bytes: two little-endian floats, and anything after them.
-std::vector<uint8_t> stateBytes(float cutoffHz, float gainDb, std::vector<uint8_t> tail = {});
+using test::stateBytes;
+using test::stateBytesOfBits;
 
 inline bool sameBits(float a, float b)
 {
