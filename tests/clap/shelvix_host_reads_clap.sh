@@ -6,11 +6,11 @@
 # numbers: labels are compared without " Hz" and " dB". The texts shown
 # differ by design (the .clap writes the nearest hundredth, the .vst3
 # truncates): info is compared without them, and the .clap's are checked.
-#   shelvix_host_reads_clap.sh TOOL VST3_BUNDLE CLAP_FILE SCRATCH
+#   shelvix_host_reads_clap.sh TOOL VST3_BUNDLE CLAP_FILE
 set -euo pipefail
-tool=$1 vst3=$2 clap=$3 scratch=$4
-rm -rf "$scratch"
-mkdir -p "$scratch"
+tool=$1 vst3=$2 clap=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
 withoutUnits() { sed -e 's/ Hz\b//g' -e 's/ dB\b//g' -e 's/\(vst3\|clap\)\././g' "$@"; }
 fail() { echo "$*"; exit 1; }
