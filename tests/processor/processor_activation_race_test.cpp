@@ -17,7 +17,8 @@ void expectSameBlock(ProcessorUnderTest& a, ProcessorUnderTest& b, IParameterCha
     const std::vector<float> in = noise(256, 5);
     const std::vector<float> outA = a.run(in, changes), outB = b.run(in, changes);
     for (size_t i = 0; i < in.size(); ++i)
-        ASSERT_TRUE(sameBits(outA[i], outB[i])) << what << ": sample " << i << ": " << outA[i] << " against " << outB[i];
+        ASSERT_TRUE(sameBits(outA[i], outB[i]))
+            << what << ": sample " << i << ": " << outA[i] << " against " << outB[i];
 }
 
 // The lock held as activation holds it while it finds nothing to reconcile:
