@@ -90,8 +90,8 @@ TEST(RenderCopyingIntoPlace, RendersAtOnceTakeTurnsAndLeaveOneOfThemWhole)
     for (int round = 0; round < 3; ++round) {
         std::vector<std::unique_ptr<tooltest::RunningTool>> tools;
         for (int i = 0; i < 6; ++i)
-            tools.push_back(std::make_unique<tooltest::RunningTool>(r.render(std::to_string(2 * i - 6)), "",
-                                                                    copying(r.temporary)));
+            tools.push_back(
+                std::make_unique<tooltest::RunningTool>(r.render(std::to_string(2 * i - 6)), "", copying(r.temporary)));
         for (auto& tool : tools) {
             const tooltest::ToolRun run = tool->wait();
             EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -175,8 +175,7 @@ TEST(RenderCopyInterrupted, DuringTheCopyEndsOldOrNewAndSaysWhich)
 {
     ScratchFolder folder, temporary;
     tooltest::writeSparseAu(folder / "in.au", 1, 8000000);
-    ASSERT_EQ(tooltest::runTool({"render", tooltest::bundle(), folder / "in.au", folder / "new.au", "-q"}).exitCode,
-              0);
+    ASSERT_EQ(tooltest::runTool({"render", tooltest::bundle(), folder / "in.au", folder / "new.au", "-q"}).exitCode, 0);
     const std::string expected = fileBytes(folder / "new.au");
     const std::string old(3000000, 'o');
     int replaced = 0, kept = 0;
@@ -198,7 +197,8 @@ TEST(RenderCopyInterrupted, DuringTheCopyEndsOldOrNewAndSaysWhich)
             EXPECT_TRUE(result == expected) << microseconds << " us: " << run.err;
         } else {
             ++kept;
-            EXPECT_NE(run.err.find(folder / "out.au" + " was not written; old file kept"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(folder / "out.au" + " was not written; old file kept"), std::string::npos)
+                << run.err;
             EXPECT_TRUE(result == old) << microseconds << " us: " << result.size() << " bytes";
         }
         EXPECT_TRUE(temporary.names().empty());

@@ -53,8 +53,8 @@ TEST_P(RenderMemory, StaysUnder256MegabytesAtTheLargestBlockAllowed)
     const BlockCase& c = GetParam();
     ScratchFolder folder;
     tooltest::writeSparseAu(folder / "in.au", c.channels, c.block + 100);
-    std::vector<std::string> arguments = {"render", tooltest::bundle(), folder / "in.au", folder / "out.au",
-                                          "--block", std::to_string(c.block), "-q"};
+    std::vector<std::string> arguments = {
+        "render", tooltest::bundle(), folder / "in.au", folder / "out.au", "--block", std::to_string(c.block), "-q"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     const int peak = peakMegabytes(arguments);
     EXPECT_GT(peak, 0) << "the render failed";
@@ -85,8 +85,8 @@ TEST(RenderMemory, TheLongestBlockOfAMonoFileIsAllowed)
 {
     ScratchFolder folder;
     tooltest::writeSparseAu(folder / "in.au", 1, 1 << 21);
-    const int peak = peakMegabytes(
-        {"render", tooltest::bundle(), folder / "in.au", folder / "out.au", "--block", "1048576", "-q"});
+    const int peak =
+        peakMegabytes({"render", tooltest::bundle(), folder / "in.au", folder / "out.au", "--block", "1048576", "-q"});
     EXPECT_GT(peak, 0);
     if (kPeaksMeasured)
         EXPECT_LT(peak, 100);
@@ -109,8 +109,8 @@ TEST(RenderMemory, AutomationPointsCostTheSameOnOneLineAsOnePerLine)
         line << "\n";
     }
     auto peakWith = [&](const std::string& file) {
-        return peakMegabytes(
-            {"render", tooltest::bundle(), folder / "in.au", folder / "out.au", "--automate-file", folder / file, "-q"});
+        return peakMegabytes({"render", tooltest::bundle(), folder / "in.au", folder / "out.au", "--automate-file",
+                              folder / file, "-q"});
     };
     const int perLine = peakWith("lines.txt"), oneLine = peakWith("line.txt");
     ASSERT_GT(perLine, 0);

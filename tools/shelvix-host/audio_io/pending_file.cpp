@@ -49,8 +49,7 @@ int reserve(int fd, off_t size)
     if (size == 0)
         return 0;
     int error;
-    while ((error = posix_fallocate(fd, 0, size)) == EINTR) {
-    }
+    while ((error = posix_fallocate(fd, 0, size)) == EINTR) { }
     return error;
 }
 
@@ -62,8 +61,7 @@ void lockForCopy(int fd, const std::string& destination)
         return;
     if (errno == EWOULDBLOCK)
         std::fprintf(stderr, "shelvix-host: waiting for another program that is writing %s\n", destination.c_str());
-    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) { }
 }
 
 }  // namespace
@@ -103,8 +101,8 @@ PendingFile::PendingFile(const std::string& destination, bool dashIsStandardOutp
 void PendingFile::openTemporary(const OutputDestination& where)
 {
     // As where the folder is closed to the user but the file is not.
-    const bool copyForTest = where.kind == OutputDestination::Kind::ExistingFile &&
-                             testSwitch("SHELVIX_HOST_TEST_COPY_INTO_PLACE");
+    const bool copyForTest =
+        where.kind == OutputDestination::Kind::ExistingFile && testSwitch("SHELVIX_HOST_TEST_COPY_INTO_PLACE");
     if (copyForTest || !createTemporaryIn(folderOf(path_))) {
         const int error = copyForTest ? EACCES : errno;
         // A file we may write in a folder we may not: made elsewhere, and
