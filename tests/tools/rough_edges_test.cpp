@@ -40,8 +40,7 @@ TEST(RenderLoudInput, ASampleTooLargeForTheFilterIsNamedWithItsLevel)
     }
     // Loud beyond any signal, yet within what it holds: 0 dB gives it back.
     writeOneSample(folder / "in.wav", 1e30f);
-    const tooltest::ToolRun run =
-        runTool({"render", tooltest::bundle(), folder / "in.wav", folder / "out.wav", "-q"});
+    const tooltest::ToolRun run = runTool({"render", tooltest::bundle(), folder / "in.wav", folder / "out.wav", "-q"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(tooltest::readAudio(folder / "out.wav").samples, tooltest::readAudio(folder / "in.wav").samples);
 }
@@ -116,17 +115,18 @@ TEST(AutomationFile, AByteOrderMarkIsAcceptedAndABinaryFileQuotedPrintably)
     ScratchFolder folder;
     tooltest::writeAudio(folder / "in.wav", kFloatWav, 48000, 1, tooltest::noise(4800, 0.5f, 1));
     std::ofstream(folder / "bom.txt", std::ios::binary) << "\xEF\xBB\xBFGain=0:0,4000:12\r\n";
-    const tooltest::ToolRun file =
-        runTool({"render", tooltest::bundle(), folder / "in.wav", folder / "file.wav", "--automate-file",
-                 folder / "bom.txt", "-q"});
+    const tooltest::ToolRun file = runTool({"render", tooltest::bundle(), folder / "in.wav", folder / "file.wav",
+                                            "--automate-file", folder / "bom.txt", "-q"});
     ASSERT_EQ(file.exitCode, 0) << file.err;
-    ASSERT_EQ(
-        runTool({"render", tooltest::bundle(), folder / "in.wav", folder / "line.wav", "--automate", "Gain=0:0,4000:12"})
-            .exitCode,
-        0);
+    ASSERT_EQ(runTool({"render", tooltest::bundle(), folder / "in.wav", folder / "line.wav", "--automate",
+                       "Gain=0:0,4000:12"})
+                  .exitCode,
+              0);
     EXPECT_EQ(tooltest::readAudio(folder / "file.wav").samples, tooltest::readAudio(folder / "line.wav").samples);
 
-    std::ofstream(folder / "binary.txt", std::ios::binary) << std::string("\x7f" "ELF\x02\x01\x00\x1b[2J\xff\xfe=", 14);
+    std::ofstream(folder / "binary.txt", std::ios::binary) << std::string("\x7f"
+                                                                          "ELF\x02\x01\x00\x1b[2J\xff\xfe=",
+                                                                          14);
     const tooltest::ToolRun binary = runTool({"render", tooltest::bundle(), folder / "in.wav", folder / "out.wav",
                                               "--automate-file", folder / "binary.txt"});
     EXPECT_EQ(binary.exitCode, 2);

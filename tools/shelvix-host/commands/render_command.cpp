@@ -265,9 +265,9 @@ int runRender(const RenderOptions& options)
             return;  // counting only, for the message
         found.peakIn = std::max(found.peakIn, floatOfBits(in));
         if (found.firstHuge < 0 && floatOfBits(in) > kLargestFiltered) {
-            const int64_t i = std::find_if(samples, samples + frames,
-                                           [](float x) { return std::fabs(x) > kLargestFiltered; }) -
-                              samples;
+            const int64_t i =
+                std::find_if(samples, samples + frames, [](float x) { return std::fabs(x) > kLargestFiltered; }) -
+                samples;
             found.firstHuge = at + i;
             found.huge = samples[i];
         }

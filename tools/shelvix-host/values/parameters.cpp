@@ -106,8 +106,8 @@ std::string notANumberText(const std::string& text)
     const std::string digits = "0123456789";
     const size_t comma = text.find(',');
     const size_t after = decimalComma ? std::min(text.find_first_not_of(digits, comma + 1), text.size()) : 0;
-    const bool thousands = decimalComma && comma >= 1 && comma <= 3 && text.find_first_not_of(digits) == comma &&
-                           after - comma - 1 == 3;
+    const bool thousands =
+        decimalComma && comma >= 1 && comma <= 3 && text.find_first_not_of(digits) == comma && after - comma - 1 == 3;
     std::string unseparated = text;
     if (thousands)
         unseparated.erase(comma, 1);
