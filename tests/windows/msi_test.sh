@@ -20,6 +20,7 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 fail() { echo "msi test: $*" >&2; exit 1; }
 
 # Windows paths of the scratch files, through Wine's drive Z: (the root).
@@ -35,12 +36,12 @@ msiexec() {
 
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 newer_version=${version%%.*}.$(($(cut -d. -f2 <<<"$version") + 1)).0
+# cpack's MSI and zip of a version into $scratch/VERSION.
 package() {
-  local version=$1 name=shelvix-$1-x86_64-win
-  cpack --config "$build/CPackConfig.cmake" -B "$scratch/$version" -D CPACK_PACKAGE_VERSION="$version" \
+  local version=$1 out=$scratch/$1 name=shelvix-$1-x86_64-win
+  cpack --config "$build/CPackConfig.cmake" -B "$out" -D CPACK_PACKAGE_VERSION="$version" \
     -D CPACK_PACKAGE_FILE_NAME="$name" >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
-  [ -f "$scratch/$version/$name.msi" ] && [ -f "$scratch/$version/$name.zip" ] ||
-    fail "cpack made no $name.msi and .zip: $(ls "$scratch/$version")"
+  [ -f "$out/$name.msi" ] && [ -f "$out/$name.zip" ] || fail "cpack made no $name.msi and .zip: $(ls "$out")"
 }
 package "$version"
 package "$newer_version"
@@ -53,7 +54,7 @@ upgrade_code=$(property "$msi" UpgradeCode)
 [ -n "$code" ] && [ "$code" != "$newer_code" ] || fail "the ProductCode is not one per version: $code, $newer_code"
 [ "$upgrade_code" = "$(property "$newer_msi" UpgradeCode)" ] ||
   fail "the UpgradeCode changed with the version"
-(cd "$scratch/$version" && unzip -q "shelvix-$version-x86_64-win.zip")
+(cd "$scratch/$version" && cmake -E tar xf "shelvix-$version-x86_64-win.zip")
 layout=$scratch/$version/shelvix-$version-x86_64-win
 [ -f "$layout/VST3/shelvix.vst3/Contents/x86_64-win/shelvix.vst3" ] && [ -f "$layout/CLAP/shelvix.clap" ] ||
   fail "the zip does not hold VST3\\shelvix.vst3 and CLAP\\shelvix.clap"
