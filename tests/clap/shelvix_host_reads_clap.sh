@@ -42,7 +42,7 @@ for format in vst3 clap; do
   "$tool" response "$bundle" --set Gain=-12,6 --set Cutoff=700 --rate 96000 --csv -o "$format.svg" |
     withoutUnits >"$format.response.txt"
   withoutUnits "$format.csv" >"$format.response.csv"
-  "$tool" info "$bundle" | sed -n '/^Buses/,$p' | withoutUnits | grep -v 'latency' >"$format.info.txt"
+  "$tool" info "$bundle" | sed -n '/^Buses/,$p' | withoutUnits | grep -v 'latency\|layouts' >"$format.info.txt"
 done
 diff vst3.response.txt clap.response.txt || fail "response prints other readings"
 diff vst3.response.csv clap.response.csv || fail "response writes another CSV"

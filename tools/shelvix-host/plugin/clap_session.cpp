@@ -18,10 +18,10 @@ constexpr int32_t kCanAutomateFlag = 1, kIsReadOnlyFlag = 2, kIsWrapAroundFlag =
 
 }  // namespace
 
-ClapSession::ClapSession(const clap_plugin_factory* factory, const std::string& where)
+ClapSession::ClapSession(const clap_plugin_factory* factory, const std::string& id, const std::string& where)
 {
     std::string error;
-    instance_ = claphost::Instance::create(factory, host_, nullptr, &error);
+    instance_ = claphost::Instance::create(factory, host_, id.c_str(), &error);
     if (!instance_)
         throw ToolError("the plug-in in " + where + " does not start: " + error);
     for (uint32_t i = 0; i < instance_->paramCount(); ++i) {
@@ -121,6 +121,7 @@ nlohmann::ordered_json ClapSession::describeAudio()
     Json json;
     json["buses"] = Json::array();
     bool all64 = true;
+    std::string mainType;  // the main input's port_type
     for (bool input : {true, false}) {
         const uint32_t count = instance_->audioPorts ? instance_->audioPorts->count(instance_->plugin, input) : 0;
         for (uint32_t i = 0; i < count; ++i) {
@@ -128,6 +129,8 @@ nlohmann::ordered_json ClapSession::describeAudio()
             if (!instance_->audioPorts->get(instance_->plugin, i, input, &port))
                 continue;
             all64 = all64 && (port.flags & CLAP_AUDIO_PORT_SUPPORTS_64BITS);
+            if (input && i == 0 && port.port_type)
+                mainType = port.port_type;
             json["buses"].push_back({{"media", "audio"},
                                      {"direction", input ? "input" : "output"},
                                      {"index", i},
@@ -137,6 +140,10 @@ nlohmann::ordered_json ClapSession::describeAudio()
                                      {"defaultActive", true}});  // CLAP ports are always active
         }
     }
+    json["layouts"] = Json::array();
+    json["layouts"].push_back({{"name", mainType.empty() ? "ports" : mainType},
+                               {"inputs", instance_->portChannels(true)},
+                               {"outputs", instance_->portChannels(false)}});
     json["sampleSizes"] = all64 ? Json::array({32, 64}) : Json::array({32});
     if (activate(48000, 512)) {
         const clap_plugin* p = instance_->plugin;
@@ -148,17 +155,51 @@ nlohmann::ordered_json ClapSession::describeAudio()
     return json;
 }
 
+uint32_t ClapSession::mainChannels(bool input) const
+{
+    const std::vector<uint32_t> ports = instance_->portChannels(input);
+    return ports.empty() ? 0 : ports.front();
+}
+
+int ClapSession::channels() const
+{
+    const uint32_t in = mainChannels(true), out = mainChannels(false);
+    return in == out ? static_cast<int>(in) : 0;
+}
+
+bool ClapSession::setChannels(int count)
+{
+    // Only the ports as they are; no other port is fed (a side chain stays silent).
+    return count == channels() && instance_->portChannels(true).size() == 1 &&
+           instance_->portChannels(false).size() == 1;
+}
+
 bool ClapSession::activate(double sampleRate, int32_t maxBlock)
 {
     return instance_->activate(sampleRate, 1, static_cast<uint32_t>(maxBlock)) && instance_->startProcessing();
 }
 
-bool ClapSession::process(const float* in, float* out, int32_t count, const std::vector<ParameterChange>& changes)
+bool ClapSession::process(const float* const* in, float* const* out, int32_t count,
+                          const std::vector<ParameterChange>& changes)
 {
     events_.clear();
     for (const ParameterChange& c : changes)
         events_.addParamValue(0, c.id, valueOf(c.id, c.normalized), info(c.id).cookie);
-    return instance_->process(in, out, static_cast<uint32_t>(count), &events_) != CLAP_PROCESS_ERROR;
+    const uint32_t n = static_cast<uint32_t>(channels());
+    const clap_audio_buffer input{const_cast<float**>(in), nullptr, n, 0, 0};
+    clap_audio_buffer output{const_cast<float**>(out), nullptr, n, 0, 0};
+    discarded_.pushed.clear();
+    clap_process process{};
+    process.steady_time = -1;
+    process.frames_count = static_cast<uint32_t>(count);
+    process.audio_inputs = &input;
+    process.audio_outputs = &output;
+    process.audio_inputs_count = 1;
+    process.audio_outputs_count = 1;
+    process.in_events = events_.list();
+    process.out_events = discarded_.list();
+    const clap_plugin* p = instance_->plugin;
+    return p->process(p, &process) != CLAP_PROCESS_ERROR;
 }
 
 }  // namespace shelvix_host
