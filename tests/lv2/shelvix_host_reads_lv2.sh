@@ -4,11 +4,11 @@
 # parameter, any block size), response measures the same curves, info shows the ports' units and ranges;
 # --plugin picks a plug-in by its URI and names those there are when it
 # finds none.
-#   shelvix_host_reads_lv2.sh TOOL VST3_BUNDLE LV2_BUNDLE URI SCRATCH
+#   shelvix_host_reads_lv2.sh TOOL VST3_BUNDLE LV2_BUNDLE URI
 set -euo pipefail
-tool=$1 vst3=$2 lv2=$3 uri=$4 scratch=$5
-rm -rf "$scratch"
-mkdir -p "$scratch"
+tool=$1 vst3=$2 lv2=$3 uri=$4
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
 fail() { echo "$*"; exit 1; }
 # The same samples: the files from their data chunk on (the PEAK chunk
