@@ -72,6 +72,11 @@ private:
 
 }  // namespace
 
+int64_t bufferBytesPerFrame(int inputChannels, int outputChannels)
+{
+    return static_cast<int64_t>(sizeof(float)) * (kSlots * (inputChannels + outputChannels) + outputChannels);
+}
+
 void runRenderStages(int inputChannels, const std::vector<int>& picked, int groupSize, int64_t chunkFrames,
                      const RenderStages& stages)
 {

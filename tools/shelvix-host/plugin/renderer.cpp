@@ -6,9 +6,9 @@
 
 namespace shelvix_host {
 
-Renderer::Renderer(PluginSession& instance, RenderSettings settings)
+Renderer::Renderer(PluginSession& instance, const RenderSettings& settings)
     : instance_(instance)
-    , settings_(std::move(settings))
+    , settings_(settings)
     , in_(static_cast<size_t>(std::max(0, instance.channels())))
     , out_(in_.size())
 {

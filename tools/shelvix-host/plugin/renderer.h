@@ -27,7 +27,9 @@ public:
     // setupProcessing with the rate and block size, then the values at
     // sample 0 handed over in a block of no samples and the processor
     // activated again, so that it starts from them; throws ToolError.
-    Renderer(PluginSession& instance, RenderSettings settings);
+    // `settings` outlives the renderer: the instances of every channel share
+    // one copy of the automation points.
+    Renderer(PluginSession& instance, const RenderSettings& settings);
 
     // The next `count` frames of the stream, one row per channel of the
     // instance; `out` may be `in`.
@@ -39,7 +41,7 @@ private:
     void processBlock(int64_t offset, int32_t count);
 
     PluginSession& instance_;
-    RenderSettings settings_;
+    const RenderSettings& settings_;
     std::vector<const float*> in_;  // the rows of the block being processed
     std::vector<float*> out_;
     const float* const* inRows_ = nullptr;  // the rows of the call
