@@ -1,7 +1,8 @@
-// The buses in JUCE's layouts. The stereo edition (shelvix-stereo.vst3,
-// beside the bundle) takes stereo and 5.1 main buses: JUCE's output equals
+// The buses in JUCE's layouts. The stereo edition (shelvix-stereo.vst3)
+// takes stereo and 5.1 main buses: JUCE's output equals
 // our harness's in the same layout bit for bit, and each channel is the mono
 // bundle's render of that channel alone. The mono bundle refuses both.
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/juce_host/juce_host_test.h"
@@ -10,10 +11,11 @@
 namespace juce_host {
 namespace {
 
+// $SHELVIX_STEREO_BUNDLE, else this build's.
 std::string stereoBundlePath()
 {
-    const std::filesystem::path mono(bundlePath());
-    return (mono.parent_path() / "shelvix-stereo.vst3").string();
+    const char* fromEnvironment = std::getenv("SHELVIX_STEREO_BUNDLE");
+    return fromEnvironment && *fromEnvironment ? fromEnvironment : SHELVIX_STEREO_BUNDLE_DEFAULT;
 }
 
 using Layouts = JuceHostTest;

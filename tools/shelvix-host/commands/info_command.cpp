@@ -114,7 +114,8 @@ void printLv2Plugins(const Json& json, std::ostream& out)
     }
 }
 
-// The channels of each port in a layout: "2 in, 2 out", "1+1 in" for two ports.
+// The channels of each port in a layout: "Stereo (2)" where inputs and
+// outputs match, else "ports (1+1 in, 2 out)" for two ports in.
 std::string layoutText(const Json& layout)
 {
     auto ports = [](const Json& channels) {
@@ -123,8 +124,8 @@ std::string layoutText(const Json& layout)
             appendItem(text, std::to_string(n.get<int>()), "+");
         return text.empty() ? std::string("none") : text;
     };
-    return layout["name"].get<std::string>() + " (" + ports(layout["inputs"]) + " in, " + ports(layout["outputs"]) +
-           " out)";
+    const std::string in = ports(layout["inputs"]), out = ports(layout["outputs"]);
+    return layout["name"].get<std::string>() + " (" + (in == out ? in : in + " in, " + out + " out") + ")";
 }
 
 void printText(const Json& json, std::ostream& out)
