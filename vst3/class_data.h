@@ -31,7 +31,6 @@ inline constexpr char16 dataVST3SDKVersionW[64] = u"VST 3.7.12";
 
 // 8-bit texts of the factory and of the 8-bit class descriptions.
 inline constexpr char dataMonoControllerName[] = "Quarlen 1st-order low shelf example Controller";
-inline constexpr char dataStereoProductName[] = "Quarlen 1st-order low shelf example (stereo)";
 inline constexpr char dataStereoControllerName[] = "Quarlen 1st-order low shelf example (stereo) Controller";
 inline constexpr char dataSdkVersion[] = "VST VST 3.7.12 | Varlo";
 inline constexpr char dataProcessorCategory[] = "Audio Module Class";

@@ -91,12 +91,27 @@ bool telling(const std::vector<int>& map)
     return !map.empty() && std::find(std::begin(plain), std::end(plain), map) == std::end(plain);
 }
 
+// The plug-in's filter overflows on finite samples past about this
+// magnitude (+680 dBFS, less at a Cutoff near Nyquist), at every setting.
+constexpr float kLargestFiltered = 1e34f;
+
 // What the scans of one channel found.
 struct ChannelFindings {
     int64_t nonFinite = 0;
     int64_t firstNonFinite = -1;  // frame
     float peakIn = 0, peakOut = 0;
+    int64_t firstHuge = -1;  // frame of the first sample past kLargestFiltered
+    float huge = 0;
 };
+
+// "3e+38 (+769.5 dBFS)"
+std::string levelText(float sample)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", static_cast<double>(sample));
+    return text + std::string(" (") + formatFixed(20 * std::log10(std::fabs(static_cast<double>(sample))), 1, true) +
+           " dBFS)";
+}
 
 // The non-finite samples of all channels: how many, and the first by frame
 // (then channel).
@@ -257,6 +272,7 @@ int runRender(const RenderOptions& options)
     stages.read = [&](float* into, int64_t frames) { return input.read(into, frames); };
     stages.process = [&](size_t g, float* const* rows, int64_t frames, int64_t at) {
         const size_t first = g * static_cast<size_t>(groupSize);
+        std::vector<float> peaks(static_cast<size_t>(groupSize));  // of the input, per channel
         for (size_t j = 0; j < static_cast<size_t>(groupSize); ++j) {
             ChannelFindings& found = findings[first + j];
             float* samples = rows[j];
@@ -272,22 +288,43 @@ int runRender(const RenderOptions& options)
                 if (!options.zeroNonFinite)
                     refused = true;
             }
-            found.peakIn = std::max(found.peakIn, floatOfBits(in));
+            peaks[j] = floatOfBits(in);
         }
         if (refused)
             return;  // counting only, for the message
+        for (size_t j = 0; j < static_cast<size_t>(groupSize); ++j) {
+            ChannelFindings& found = findings[first + j];
+            const float* samples = rows[j];
+            found.peakIn = std::max(found.peakIn, peaks[j]);
+            if (found.firstHuge < 0 && peaks[j] > kLargestFiltered) {
+                const int64_t i =
+                    std::find_if(samples, samples + frames, [](float x) { return std::fabs(x) > kLargestFiltered; }) -
+                    samples;
+                found.firstHuge = at + i;
+                found.huge = samples[i];
+            }
+        }
         paths[g].renderer->process(rows, rows, frames);
         for (size_t j = 0; j < static_cast<size_t>(groupSize); ++j) {
+            const size_t k = first + j;
+            ChannelFindings& found = findings[k];
             float* samples = rows[j];
             const uint32_t out = largestMagnitudeBits(samples, frames);
             if (out >= kInfinityBits) {
                 const int64_t i =
                     std::find_if(samples, samples + frames, [](float y) { return !std::isfinite(y); }) - samples;
+                const std::string cause =
+                    found.firstHuge >= 0 && found.firstHuge <= at + i
+                        ? "; the input sample " +
+                              whereText(found.firstHuge, channels[k], inChannels, input.sampleRate()) + " is " +
+                              levelText(found.huge) + ", past about " + levelText(kLargestFiltered) +
+                              ", where the filter's arithmetic overflows at any setting"
+                        : "";
                 throw ToolError("the plug-in's output is not finite " +
-                                whereText(at + i, channels[first + j], inChannels, input.sampleRate()) + "; " +
+                                whereText(at + i, channels[k], inChannels, input.sampleRate()) + cause + "; " +
                                 file.destination() + " was not written");
             }
-            findings[first + j].peakOut = std::max(findings[first + j].peakOut, floatOfBits(out));
+            found.peakOut = std::max(found.peakOut, floatOfBits(out));
         }
     };
     stages.write = [&](const float* interleaved, int64_t frames) {

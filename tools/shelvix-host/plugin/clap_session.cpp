@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "clap/abi/audio_ports_config.h"
 #include "clap/abi/latency.h"
 #include "clap/abi/tail.h"
 #include "tools/shelvix-host/tool_error.h"
@@ -141,9 +142,15 @@ nlohmann::ordered_json ClapSession::describeAudio()
         }
     }
     json["layouts"] = Json::array();
-    json["layouts"].push_back({{"name", mainType.empty() ? "ports" : mainType},
-                               {"inputs", instance_->portChannels(true)},
-                               {"outputs", instance_->portChannels(false)}});
+    const std::vector<clap_audio_ports_config> offered = configurations();
+    for (const clap_audio_ports_config& c : offered)
+        json["layouts"].push_back({{"name", c.name},
+                                   {"inputs", {c.has_main_input ? c.main_input_channel_count : 0}},
+                                   {"outputs", {c.has_main_output ? c.main_output_channel_count : 0}}});
+    if (offered.empty())  // the ports as they are
+        json["layouts"].push_back({{"name", mainType.empty() ? "ports" : mainType},
+                                   {"inputs", instance_->portChannels(true)},
+                                   {"outputs", instance_->portChannels(false)}});
     json["sampleSizes"] = all64 ? Json::array({32, 64}) : Json::array({32});
     if (activate(48000, 512)) {
         const clap_plugin* p = instance_->plugin;
@@ -167,11 +174,43 @@ int ClapSession::channels() const
     return in == out ? static_cast<int>(in) : 0;
 }
 
+std::vector<clap_audio_ports_config> ClapSession::configurations() const
+{
+    const clap_plugin* p = instance_->plugin;
+    const auto* configs =
+        static_cast<const clap_plugin_audio_ports_config*>(p->get_extension(p, CLAP_EXT_AUDIO_PORTS_CONFIG));
+    std::vector<clap_audio_ports_config> list;
+    for (uint32_t i = 0; configs && i < configs->count(p); ++i) {
+        clap_audio_ports_config c{};
+        if (configs->get(p, i, &c))
+            list.push_back(c);
+    }
+    return list;
+}
+
 bool ClapSession::setChannels(int count)
 {
-    // Only the ports as they are; no other port is fed (a side chain stays silent).
-    return count == channels() && instance_->portChannels(true).size() == 1 &&
-           instance_->portChannels(false).size() == 1;
+    // One input port and one output port, the main ones, of `count` channels:
+    // as they are, or a configuration the plug-in offers with them.
+    auto taken = [&] {
+        return count == channels() && instance_->portChannels(true).size() == 1 &&
+               instance_->portChannels(false).size() == 1;
+    };
+    if (taken())
+        return true;
+    const clap_plugin* p = instance_->plugin;
+    const auto* configs =
+        static_cast<const clap_plugin_audio_ports_config*>(p->get_extension(p, CLAP_EXT_AUDIO_PORTS_CONFIG));
+    for (const clap_audio_ports_config& c : configurations()) {
+        const uint32_t n = static_cast<uint32_t>(count);
+        if (c.input_port_count != 1 || c.output_port_count != 1 || !c.has_main_input || !c.has_main_output ||
+            c.main_input_channel_count != n || c.main_output_channel_count != n)
+            continue;
+        instance_->deactivate();  // select works only while inactive
+        if (configs->select(p, c.id) && taken())
+            return true;
+    }
+    return false;
 }
 
 bool ClapSession::activate(double sampleRate, int32_t maxBlock)

@@ -3,12 +3,15 @@
 // slider's position on that line; the plain value (Hz, dB) is what the
 // plug-in's text_to_value reads as that value, found from the texts it
 // reads. Changes go to process as PARAM_VALUE events at frame 0. The
-// channels are those of the main ports, one input and one output.
+// channels are those of the main ports, one input and one output; another
+// count is a configuration of clap.audio-ports-config, selected while
+// inactive.
 #pragma once
 
 #include <map>
 #include <memory>
 
+#include "clap/abi/audio_ports_config.h"
 #include "clap_host/host_record.h"
 #include "clap_host/plugin_instance.h"
 #include "tools/shelvix-host/plugin/plugin_session.h"
@@ -38,6 +41,8 @@ private:
     double valueOfPlain(ParamID id, double plain) const;
     // The channels of each direction's first port; 0 without one.
     uint32_t mainChannels(bool input) const;
+    // What clap.audio-ports-config offers; none without the extension.
+    std::vector<clap_audio_ports_config> configurations() const;
 
     claphost::HostRecord host_;
     std::unique_ptr<claphost::Instance> instance_;
