@@ -54,6 +54,10 @@ upgrade_code=$(property "$msi" UpgradeCode)
 [ -n "$code" ] && [ "$code" != "$newer_code" ] || fail "the ProductCode is not one per version: $code, $newer_code"
 [ "$upgrade_code" = "$(property "$newer_msi" UpgradeCode)" ] ||
   fail "the UpgradeCode changed with the version"
+# Every folder is a Windows Installer property or a name below one: no drive, no path.
+if msiinfo export "$msi" Directory | tr -d '\r' | tail -n +4 | cut -f3 | grep -E ':|\\'; then
+  fail "the Directory table names a path (above), not folders below Windows Installer's properties"
+fi
 (cd "$scratch/$version" && cmake -E tar xf "shelvix-$version-x86_64-win.zip")
 layout=$scratch/$version/shelvix-$version-x86_64-win
 [ -f "$layout/VST3/shelvix.vst3/Contents/x86_64-win/shelvix.vst3" ] && [ -f "$layout/CLAP/shelvix.clap" ] ||
@@ -148,7 +152,8 @@ grep -aq "WIX_DOWNGRADE_DETECTED = $newer_code" "$scratch/older.log" || fail "th
 [ "$(entries)" = "$newer_code " ] || fail "the refused downgrade left the entries $(entries)"
 [ "$(readme_version)" = "$newer_version" ] || fail "the refused downgrade left README.txt of $(readme_version)"
 
-msiexec uninstall.log /x "$(windows_path "$newer_msi")"
+# As Settings > Apps does it, by the product code, from Windows Installer's cache of the package.
+msiexec uninstall.log /x "$newer_code"
 [ "$status" -eq 0 ] || fail "msiexec /x ended with status $status"
 unchanged "msiexec /x"
 echo "msi test: $(basename "$msi") and $(basename "$newer_msi"): install, reinstall, upgrade, refused downgrade and uninstall as Windows Installer says"
