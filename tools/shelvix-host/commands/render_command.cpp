@@ -90,12 +90,27 @@ bool telling(const std::vector<int>& map)
     return !map.empty() && std::find(std::begin(plain), std::end(plain), map) == std::end(plain);
 }
 
+// The plug-in's filter overflows on finite samples past about this
+// magnitude (+680 dBFS, less at a Cutoff near Nyquist), at every setting.
+constexpr float kLargestFiltered = 1e34f;
+
 // What the scans of one channel found.
 struct ChannelFindings {
     int64_t nonFinite = 0;
     int64_t firstNonFinite = -1;  // frame
     float peakIn = 0, peakOut = 0;
+    int64_t firstHuge = -1;  // frame of the first sample past kLargestFiltered
+    float huge = 0;
 };
+
+// "3e+38 (+769.5 dBFS)"
+std::string levelText(float sample)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", static_cast<double>(sample));
+    return text + std::string(" (") + formatFixed(20 * std::log10(std::fabs(static_cast<double>(sample))), 1, true) +
+           " dBFS)";
+}
 
 // The non-finite samples of all channels: how many, and the first by frame
 // (then channel).
@@ -249,14 +264,27 @@ int runRender(const RenderOptions& options)
         if (refused)
             return;  // counting only, for the message
         found.peakIn = std::max(found.peakIn, floatOfBits(in));
+        if (found.firstHuge < 0 && floatOfBits(in) > kLargestFiltered) {
+            const int64_t i =
+                std::find_if(samples, samples + frames, [](float x) { return std::fabs(x) > kLargestFiltered; }) -
+                samples;
+            found.firstHuge = at + i;
+            found.huge = samples[i];
+        }
         paths[k].renderer->process(samples, samples, frames);
         const uint32_t out = largestMagnitudeBits(samples, frames);
         if (out >= kInfinityBits) {
             const int64_t i =
                 std::find_if(samples, samples + frames, [](float y) { return !std::isfinite(y); }) - samples;
+            const std::string cause =
+                found.firstHuge >= 0 && found.firstHuge <= at + i
+                    ? "; the input sample " + whereText(found.firstHuge, channels[k], inChannels, input.sampleRate()) +
+                          " is " + levelText(found.huge) + ", past about " + levelText(kLargestFiltered) +
+                          ", where the filter's arithmetic overflows at any setting"
+                    : "";
             throw ToolError("the plug-in's output is not finite " +
-                            whereText(at + i, channels[k], inChannels, input.sampleRate()) + "; " + file.destination() +
-                            " was not written");
+                            whereText(at + i, channels[k], inChannels, input.sampleRate()) + cause + "; " +
+                            file.destination() + " was not written");
         }
         found.peakOut = std::max(found.peakOut, floatOfBits(out));
     };
