@@ -105,12 +105,17 @@ void pluginOnMainThread(const clap_plugin*)
 
 }  // namespace
 
-const clap_plugin* shelfPluginCreate(const clap_host* host)
+uint32_t shelfPluginChannels(const ShelfPlugin* shelf)
+{
+    return shelf->multichannel ? dataClapPortConfigs[shelf->portConfig].channels : 1;
+}
+
+const clap_plugin* shelfPluginCreate(const clap_host* host, const clap_plugin_descriptor* descriptor)
 {
     auto* shelf = static_cast<ShelfPlugin*>(calloc(1, sizeof(ShelfPlugin)));
     if (!shelf)
         return nullptr;
-    shelf->plugin = {&dataClapDescriptor,
+    shelf->plugin = {descriptor,
                      shelf,
                      pluginInit,
                      pluginDestroy,
@@ -124,6 +129,9 @@ const clap_plugin* shelfPluginCreate(const clap_host* host)
                      pluginOnMainThread};
     shelf->host = host;
     engineInit(&shelf->engine);
+    shelf->multichannel = descriptor == &dataClapStereoDescriptor;
+    shelf->portConfig = dataClapDefaultPortConfig;
+    engineSetChannels(&shelf->engine, shelfPluginChannels(shelf));
     for (uint64_t k = 0; k < parameterCount; ++k)
         paramApply(shelf, k, static_cast<float>(parameterInData[k].def));
     handoverInit(&shelf->values, shelf->audioValues);
