@@ -59,15 +59,6 @@ int open(const char* path, int flags, ...)
     return ((OpenFunction)dlsym(RTLD_NEXT, "open"))(path, flags, mode);
 }
 
-int open64(const char* path, int flags, ...)
-{
-    mode_t mode = 0;
-    MODE_ARGUMENT(flags, mode);
-    if (isUnnamed(flags))
-        return refused();
-    return ((OpenFunction)dlsym(RTLD_NEXT, "open64"))(path, flags, mode);
-}
-
 int openat(int folder, const char* path, int flags, ...)
 {
     mode_t mode = 0;
@@ -77,11 +68,6 @@ int openat(int folder, const char* path, int flags, ...)
     return ((OpenAtFunction)dlsym(RTLD_NEXT, "openat"))(folder, path, flags, mode);
 }
 
-int openat64(int folder, const char* path, int flags, ...)
-{
-    mode_t mode = 0;
-    MODE_ARGUMENT(flags, mode);
-    if (isUnnamed(flags))
-        return refused();
-    return ((OpenAtFunction)dlsym(RTLD_NEXT, "openat64"))(folder, path, flags, mode);
-}
+/* The same for the large-file names, which are the same calls on 64-bit Linux. */
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+int openat64(int folder, const char* path, int flags, ...) __attribute__((alias("openat")));
