@@ -3,9 +3,10 @@
 # folder, with Wine $2 in a fresh prefix there: an install into a folder that
 # may not be written fails and leaves nothing; msiexec /i /qn puts the files
 # as the zip lays them out where hosts look, beside another vendor's plug-ins;
-# a host finds the bundle in Common Files\VST3 ($3, the folder scan) and plays
-# the same bits from it as on Linux ($4, the processor tests' fingerprint) and
-# the CLAP file the same as the bundle ($5); the Add/Remove Programs entry;
+# a host finds the bundle in Common Files\VST3 and the CLAP file in Common
+# Files\CLAP ($3, the folder scan) and plays the same bits from the bundle as
+# on Linux ($4, the processor tests' fingerprint) and from the CLAP file the
+# same as from the bundle ($5); the Add/Remove Programs entry;
 # installing again changes nothing; a newer version replaces it; an older one
 # refuses to go over the newer; msiexec /x leaves the prefix's files and
 # registry keys as they were before the first install.
@@ -54,6 +55,10 @@ upgrade_code=$(property "$msi" UpgradeCode)
 [ -n "$code" ] && [ "$code" != "$newer_code" ] || fail "the ProductCode is not one per version: $code, $newer_code"
 [ "$upgrade_code" = "$(property "$newer_msi" UpgradeCode)" ] ||
   fail "the UpgradeCode changed with the version"
+# Every folder is a Windows Installer property or a name below one: no drive, no path.
+if msiinfo export "$msi" Directory | tr -d '\r' | tail -n +4 | cut -f3 | grep -E ':|\\'; then
+  fail "the Directory table names a path (above), not folders below Windows Installer's properties"
+fi
 (cd "$scratch/$version" && cmake -E tar xf "shelvix-$version-x86_64-win.zip")
 layout=$scratch/$version/shelvix-$version-x86_64-win
 [ -f "$layout/VST3/shelvix.vst3/Contents/x86_64-win/shelvix.vst3" ] && [ -f "$layout/CLAP/shelvix.clap" ] ||
@@ -116,11 +121,13 @@ done
 diff -r <(cd "$layout" && cat README.txt LICENSE.txt) <(cd "$WINEPREFIX/drive_c/Program Files/Velkaran/Shelvix" && cat README.txt LICENSE.txt) >&2 ||
   fail "Program Files\\Velkaran\\Shelvix does not hold the README and the licence"
 found=$(timeout 60 "$wine" "$scan" | tr -d '\r')
-bundle='C:\Program Files\Common Files\VST3\shelvix.vst3'
-grep -Fxq "$bundle" <<<"$found" || fail "the folder scan did not find $bundle (it found: $found)"
+bundle='C:\Program Files\Common Files\VST3\shelvix.vst3' clap='C:\Program Files\Common Files\CLAP\shelvix.clap'
+for plugin in "$bundle" "$clap"; do
+  grep -Fxq "$plugin" <<<"$found" || fail "the folder scan did not find $plugin (it found: $found)"
+done
 SHELVIX_BUNDLE=$bundle timeout 120 "$wine" "$processor_tests" --gtest_filter='ProcessorFingerprint.*' >"$scratch/host.log" 2>&1 ||
   { cat "$scratch/host.log" >&2; fail "the installed bundle does not play Linux's bits"; }
-SHELVIX_BUNDLE=$bundle SHELVIX_CLAP='C:\Program Files\Common Files\CLAP\shelvix.clap' \
+SHELVIX_BUNDLE=$bundle SHELVIX_CLAP=$clap \
   timeout 120 "$wine" "$clap_tests" --gtest_filter='SameAsVst3AndLv2.*' >"$scratch/host.log" 2>&1 ||
   { cat "$scratch/host.log" >&2; fail "the installed CLAP file does not play the installed bundle's bits"; }
 
@@ -148,7 +155,8 @@ grep -aq "WIX_DOWNGRADE_DETECTED = $newer_code" "$scratch/older.log" || fail "th
 [ "$(entries)" = "$newer_code " ] || fail "the refused downgrade left the entries $(entries)"
 [ "$(readme_version)" = "$newer_version" ] || fail "the refused downgrade left README.txt of $(readme_version)"
 
-msiexec uninstall.log /x "$(windows_path "$newer_msi")"
+# As Settings > Apps does it, by the product code, from Windows Installer's cache of the package.
+msiexec uninstall.log /x "$newer_code"
 [ "$status" -eq 0 ] || fail "msiexec /x ended with status $status"
 unchanged "msiexec /x"
 echo "msi test: $(basename "$msi") and $(basename "$newer_msi"): install, reinstall, upgrade, refused downgrade and uninstall as Windows Installer says"
