@@ -94,6 +94,27 @@ TEST(ClapState, LoadedValuesSoundAsTheVst3ProcessorPlaysThem)
     EXPECT_EQ(test::firstDifference(clapOut, vst3Out), -1);
 }
 
+TEST(ClapState, AStateLoadedBeforeActivationPlaysFromTheFirstFrameWithoutAGlide)
+{
+    // As the VST 3 processor given setState before setActive: the values are
+    // taken before the filters reset, so nothing glides from the defaults.
+    const std::vector<float> in = lv2test::noise(4096, 0.8f, 3);
+    const std::vector<uint8_t> state = stateBytes(300, 9);
+    Session clap;
+    ASSERT_TRUE(clap.instance->loadState(state));
+    ASSERT_TRUE(clap.instance->activate(48000));
+    ASSERT_TRUE(clap.instance->startProcessing());
+    std::vector<float> clapOut(in.size()), vst3Out(in.size());
+    for (size_t at = 0; at < in.size(); at += 512)
+        clap.instance->process(in.data() + at, clapOut.data() + at, 512);
+    auto vst3 = test::instance();
+    ASSERT_TRUE(vst3->loadState(state));
+    ASSERT_TRUE(vst3->activate(48000));
+    for (size_t at = 0; at < in.size(); at += 512)
+        vst3->process(in.data() + at, vst3Out.data() + at, 512);
+    EXPECT_EQ(test::firstDifference(clapOut, vst3Out), -1);
+}
+
 TEST(ClapState, TakesAndClampsWhatTheVst3ProcessorTakes)
 {
     const float inf = std::numeric_limits<float>::infinity();
