@@ -7,6 +7,7 @@
 
 #include "clap/abi/tail.h"
 #include "clap/plugin_data.h"
+#include "core/engine_defaults.h"
 
 namespace {
 
@@ -116,12 +117,8 @@ const clap_plugin* shelfPluginCreate(const clap_host* host)
                      shelfPluginGetExtension,
                      pluginOnMainThread};
     shelf->host = host;
-    engineInit(&shelf->engine);
     float defaults[parameterCount];
-    for (uint64_t k = 0; k < parameterCount; ++k) {
-        defaults[k] = static_cast<float>(parameterInData[k].def);
-        engineSetParameter(&shelf->engine, parameterInData[k].index, defaults[k]);
-    }
+    engineInitAtDefaults(&shelf->engine, defaults);
     exchangeInit(&shelf->exchange, defaults);
     return &shelf->plugin;
 }

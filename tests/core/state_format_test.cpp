@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,7 @@ const uint64_t cutoffRow = parameterIndexById(0x6a566fcd);
 const uint64_t gainRow = parameterIndexById(0x686af6ff);
 
 constexpr uint32_t infBits = 0x7F800000, quietNanBits = 0x7FC00000, signallingNanBits = 0x7F800001;
+constexpr uint32_t tagBits = 0x7FF15358;  // 'X' 'S' F1 7F, the start of every layout after the first
 
 TEST(StateFormat, DecodesExactlyEightBytesWithoutNanAndClampsToTheRanges)
 {
@@ -59,6 +61,15 @@ TEST(StateFormat, DecodesExactlyEightBytesWithoutNanAndClampsToTheRanges)
         {"a quiet NaN cutoff", bytesOfBits({quietNanBits, bitsOf(6.0f)}), false},
         {"a signalling NaN gain", bytesOfBits({bitsOf(500.0f), signallingNanBits}), false},
         {"a negative NaN gain", bytesOfBits({bitsOf(500.0f), quietNanBits | 0x80000000}), false},
+        // A later layout starts with the tag and its version; one this reader
+        // does not know is refused whatever its length, never read as the
+        // 8-byte layout.
+        {"the tag alone", bytesOfBits({tagBits}), false},
+        {"the tag and a version in 8 bytes", bytesOfBits({tagBits, 2}), false},
+        {"version 2 with two values", bytesOfBits({tagBits, 2, bitsOf(500.0f), bitsOf(6.0f)}), false},
+        {"a far version with three values", bytesOfBits({tagBits, 0xFFFFFFFF, 0, 0, 0}), false},
+        {"version 1 is never tagged", bytesOfBits({tagBits, 1, bitsOf(500.0f), bitsOf(6.0f)}), false},
+        {"the tag and three bytes of a version", bytesOfBits({tagBits}, {0x02, 0x00, 0x00}), false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -74,13 +85,20 @@ TEST(StateFormat, DecodesExactlyEightBytesWithoutNanAndClampsToTheRanges)
     }
 }
 
-// The layout hosts have saved with: Cutoff's id, then Gain's, 8 bytes.
-TEST(StateFormat, TheLayoutIsCutoffThenGain)
+// The layout hosts have saved with: version 1, Cutoff's id, then Gain's,
+// 8 bytes, and the one written while no later layout exists. The tag that
+// starts later layouts cannot start it: as its first float it is a NaN.
+TEST(StateFormat, TheLayoutIsCutoffThenGainAndTheTagCannotStartIt)
 {
-    EXPECT_EQ(stateLayoutCount, 2u);
-    EXPECT_EQ(stateLayout[0], 0x6a566fcdu);
-    EXPECT_EQ(stateLayout[1], 0x686af6ffu);
+    const StateLayout& first = stateLayouts[0];
+    EXPECT_EQ(first.version, 1u);
+    ASSERT_EQ(first.savedCount, 2u);
+    EXPECT_EQ(first.saved[0], 0x6a566fcdu);
+    EXPECT_EQ(first.saved[1], 0x686af6ffu);
     EXPECT_EQ(stateSize, 8u);
+    EXPECT_EQ(stateTag, tagBits);
+    EXPECT_TRUE(std::isnan(std::bit_cast<float>(tagBits)));
+    EXPECT_GE(stateSizeMax, stateSize);
 }
 
 TEST(StateFormat, EncodesTheValuesAsLittleEndianFloatsAndReadsThemBack)
