@@ -127,20 +127,21 @@ inline float ql_ls1_step(ql_ls1_coeffs* c, ql_ls1_state* s, float x)
     return ql_ls1_output(&c->dry_gain, &c->lp_gain, &s->lp1_state, x, c->lp1.coef_x, c->lp1.coef_v, c->lp1.cutoff_rcp);
 }
 
-// Each input sample is read before its output is written: in == out is fine.
-inline void ql_ls1_process(ql_ls1_coeffs* c, ql_ls1_state* s, const float* in, float* out, size_t n)
+// The block in two steps that meet here: the coefficients of each sample
+// (the glide, computed group by group) and the recurrences that use them,
+// which `frames` runs: frames.frame(i, dry_gain, lp_gain, coef_x, coef_v,
+// cutoff_rcp) makes frame i of every channel it holds, stepping the two gain
+// smoothers once (ql_ls1_mono_frames below for one channel,
+// dsp/ql_ls1_channels.h for several).
+template<class Frames> QL_HOT void ql_ls1_process_frames(ql_ls1_coeffs* c, Frames& frames, size_t n)
 {
     ql_ls1_update_coeffs_block(c);
     // The output may alias the records as far as the compiler knows: the loop
     // works on local copies, so that the smoothed values and the filter memory
-    // stay in registers. The filter memory is copied field by field: a
-    // whole-record copy lets Clang keep it in integer registers.
+    // stay in registers.
     ql_lp1_coeffs lp1 = c->lp1;
     ql_gain_coeffs dry_gain = c->dry_gain;
     ql_gain_coeffs lp_gain = c->lp_gain;
-    ql_lp1_state st;
-    st.y_z1 = s->lp1_state.y_z1;
-    st.v_z1 = s->lp1_state.v_z1;
     size_t i = 0;
     // While the low-pass glides, it is filtered group by group of four samples
     // (see ql_lp1_glide), with the coefficients of the next group and the
@@ -163,8 +164,7 @@ inline void ql_ls1_process(ql_ls1_coeffs* c, ql_ls1_state* s, const float* in, f
             if (has_next)
                 next = ql_lp1_glide_coeffs(&lp1, &glide, values);
             for (size_t k = 0; k < 4; ++k, ++i)
-                out[i] =
-                    ql_ls1_output(&dry_gain, &lp_gain, &st, in[i], now.coef_x[k], now.coef_v[k], now.cutoff_rcp[k]);
+                frames.frame(i, &dry_gain, &lp_gain, now.coef_x[k], now.coef_v[k], now.cutoff_rcp[k]);
             if (!has_next)
                 break;
             now = next;
@@ -177,7 +177,7 @@ inline void ql_ls1_process(ql_ls1_coeffs* c, ql_ls1_state* s, const float* in, f
         // Fewer than four samples left in a glide.
         for (; i < n; ++i) {
             ql_lp1_do_update_coeffs(&lp1, false);
-            out[i] = ql_ls1_output(&dry_gain, &lp_gain, &st, in[i], lp1.coef_x, lp1.coef_v, lp1.cutoff_rcp);
+            frames.frame(i, &dry_gain, &lp_gain, lp1.coef_x, lp1.coef_v, lp1.cutoff_rcp);
         }
     } else {
         // Settled: the low-pass update would return at once on every sample.
@@ -185,11 +185,37 @@ inline void ql_ls1_process(ql_ls1_coeffs* c, ql_ls1_state* s, const float* in, f
         const float coef_v = lp1.coef_v;
         const float cutoff_rcp = lp1.cutoff_rcp;
         for (; i < n; ++i)
-            out[i] = ql_ls1_output(&dry_gain, &lp_gain, &st, in[i], coef_x, coef_v, cutoff_rcp);
+            frames.frame(i, &dry_gain, &lp_gain, coef_x, coef_v, cutoff_rcp);
     }
     c->lp1 = lp1;
     c->dry_gain = dry_gain;
     c->lp_gain = lp_gain;
-    s->lp1_state.y_z1 = st.y_z1;
-    s->lp1_state.v_z1 = st.v_z1;
+}
+
+// One channel's recurrence, on a local copy of its memory. The memory is
+// copied field by field: a whole-record copy lets Clang keep it in integer
+// registers.
+struct ql_ls1_mono_frames {
+    const float* in;
+    float* out;
+    ql_lp1_state st;
+
+    QL_HOT void frame(size_t i, ql_gain_coeffs* dry_gain, ql_gain_coeffs* lp_gain, float coef_x, float coef_v,
+                      float cutoff_rcp)
+    {
+        out[i] = ql_ls1_output(dry_gain, lp_gain, &st, in[i], coef_x, coef_v, cutoff_rcp);
+    }
+};
+
+// Each input sample is read before its output is written: in == out is fine.
+inline void ql_ls1_process(ql_ls1_coeffs* c, ql_ls1_state* s, const float* in, float* out, size_t n)
+{
+    ql_ls1_mono_frames frames;
+    frames.in = in;
+    frames.out = out;
+    frames.st.y_z1 = s->lp1_state.y_z1;
+    frames.st.v_z1 = s->lp1_state.v_z1;
+    ql_ls1_process_frames(c, frames, n);
+    s->lp1_state.y_z1 = frames.st.y_z1;
+    s->lp1_state.v_z1 = frames.st.v_z1;
 }

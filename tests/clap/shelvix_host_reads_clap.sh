@@ -4,11 +4,11 @@
 # response measures the same curves, info describes the same ports and
 # parameters. CLAP declares no units, so the .clap's values are bare
 # numbers: labels are compared without " Hz" and " dB".
-#   shelvix_host_reads_clap.sh TOOL VST3_BUNDLE CLAP_FILE SCRATCH
+#   shelvix_host_reads_clap.sh TOOL VST3_BUNDLE CLAP_FILE
 set -euo pipefail
-tool=$1 vst3=$2 clap=$3 scratch=$4
-rm -rf "$scratch"
-mkdir -p "$scratch"
+tool=$1 vst3=$2 clap=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
 withoutUnits() { sed -e 's/ Hz\b//g' -e 's/ dB\b//g' -e 's/\(vst3\|clap\)\././g' "$@"; }
 fail() { echo "$*"; exit 1; }

@@ -13,6 +13,9 @@ shift 2
 library_folders=("$@")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# lintian leaves files in the temporary folder; they go with the scratch.
+export TMPDIR=$scratch/tmp
+mkdir "$TMPDIR"
 fail() { echo "package test: $*" >&2; exit 1; }
 
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")

@@ -337,9 +337,6 @@ TEST(RenderStreams, RefusedInputThroughOnePassLeavesNothing)
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.wav", "out.wav"}));
 }
 
-// setpriv (util-linux) running the tool as nobody (uid and gid 65534).
-const std::vector<std::string> kAsNobody = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-
 TEST(RenderReplacing, KeepsTheOwnerAndTheMode)
 {
     Rendered r;
@@ -376,7 +373,7 @@ class RenderReplacingAsAUser : public testing::TestWithParam<PermissionCase> { }
 // when complete, so that root keeps it.
 TEST_P(RenderReplacingAsAUser, RefusesWhatItMayNotWriteAndKeepsTheOwnerOfWhatItMay)
 {
-    if (geteuid() != 0 || access(kAsNobody.front().c_str(), X_OK) != 0)
+    if (!tooltest::canRunAsNobody())
         GTEST_SKIP() << "needs root and setpriv, to run the tool as another user";
     const PermissionCase& c = GetParam();
     Rendered r;
@@ -384,8 +381,8 @@ TEST_P(RenderReplacingAsAUser, RefusesWhatItMayNotWriteAndKeepsTheOwnerOfWhatItM
     std::ofstream(r.folder / "out.wav") << "old";
     ASSERT_EQ(chown((r.folder / "out.wav").c_str(), 0, 65534), 0);
     ASSERT_EQ(chmod((r.folder / "out.wav").c_str(), c.mode), 0);
-    const tooltest::ToolRun run = tooltest::runToolThrough(
-        kAsNobody, {"render", tooltest::bundle(), r.folder / "in.wav", r.folder / "out.wav", "-q"});
+    const tooltest::ToolRun run = tooltest::runToolAsNobody(
+        {"render", tooltest::sharedCopy().bundle, r.folder / "in.wav", r.folder / "out.wav", "-q"});
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     struct stat status { };
     ASSERT_EQ(stat((r.folder / "out.wav").c_str(), &status), 0);
