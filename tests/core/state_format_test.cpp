@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/state_format.h"
+#include "tests/support/parameter_values.h"
 
 namespace {
 
@@ -73,14 +74,13 @@ TEST(StateFormat, DecodesExactlyEightBytesWithoutNanAndClampsToTheRanges)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        float plain[parameterCount] = {-1.0f, -1.0f};
-        ASSERT_EQ(stateDecode(k.bytes.data(), k.bytes.size(), plain), k.decodes);
+        test::Values plain = test::Values::fill(-1.0f);
+        ASSERT_EQ(stateDecode(k.bytes.data(), k.bytes.size(), plain.asArray()), k.decodes);
         if (k.decodes) {
             EXPECT_EQ(bitsOf(plain[cutoffRow]), k.cutoffBits);
             EXPECT_EQ(bitsOf(plain[gainRow]), k.gainBits);
         } else {
-            EXPECT_EQ(bitsOf(plain[cutoffRow]), bitsOf(-1.0f)) << "a refused state stores nothing";
-            EXPECT_EQ(bitsOf(plain[gainRow]), bitsOf(-1.0f));
+            EXPECT_EQ(plain, test::Values::fill(-1.0f)) << "a refused state stores nothing";
         }
     }
 }
@@ -103,23 +103,22 @@ TEST(StateFormat, TheLayoutIsCutoffThenGainAndTheTagCannotStartIt)
 
 TEST(StateFormat, EncodesTheValuesAsLittleEndianFloatsAndReadsThemBack)
 {
-    float values[parameterCount];
-    values[cutoffRow] = 500.0f;
-    values[gainRow] = 6.0f;
+    const test::Values values = test::defaultsWith(0x6a566fcd, 500.0f).with(0x686af6ff, 6.0f);
     uint8_t bytes[stateSize + 1];
     bytes[stateSize] = 0xAB;
-    stateEncode(values, bytes);
+    stateEncode(values.asArray(), bytes);
     EXPECT_EQ(Bytes(bytes, bytes + stateSize), (Bytes{0x00, 0x00, 0xFA, 0x43, 0x00, 0x00, 0xC0, 0x40}));
     EXPECT_EQ(bytes[stateSize], 0xAB) << "nothing after the state";
 
-    float odd[parameterCount];
+    // Bits that a careless encoding would lose, in each saved value.
+    test::Values odd = test::Values::defaults();
     odd[cutoffRow] = std::bit_cast<float>(0x41A00001u);  // 20 Hz and a bit
     odd[gainRow] = -0.0f;
-    stateEncode(odd, bytes);
-    float back[parameterCount];
-    ASSERT_TRUE(stateDecode(bytes, stateSize, back));
-    for (uint64_t row : {cutoffRow, gainRow})
-        EXPECT_EQ(bitsOf(back[row]), bitsOf(odd[row]));
+    stateEncode(odd.asArray(), bytes);
+    test::Values back = test::Values::fill(-1.0f);
+    ASSERT_TRUE(stateDecode(bytes, stateSize, back.asArray()));
+    for (uint64_t row = 0; row < parameterCount; ++row)
+        EXPECT_EQ(bitsOf(back[row]), bitsOf(odd[row])) << parameterRows[row].title;
 }
 
 }  // namespace
