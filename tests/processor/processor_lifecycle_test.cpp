@@ -218,7 +218,7 @@ TEST(ProcessorLife, SecondInitializeIsRefusedAndChangesNothing)
     host::HostContext other;
     EXPECT_EQ(p.component->lpVtbl->initialize(p.component, &other), kResultFalse);
     EXPECT_EQ(p.component->lpVtbl->initialize(p.component, &p.context), kResultFalse);
-    EXPECT_EQ(p.values(), (Values{500.0f, 6.0f}));
+    EXPECT_EQ(p.values(), defaultsWith(cutoff, 500.0f).with(gain, 6.0f));
     EXPECT_FALSE(writesSilence(p)) << "processing stays enabled";
     EXPECT_EQ(other.queries, 0);
 }
@@ -229,10 +229,10 @@ TEST(ProcessorLife, TerminateKeepsTheValuesAndInitializeStartsOver)
     moveOffDefaults(p);
     ASSERT_EQ(p.component->lpVtbl->setActive(p.component, 0), kResultOk);
     EXPECT_EQ(p.component->lpVtbl->terminate(p.component), kResultOk);
-    EXPECT_EQ(p.values(), (Values{500.0f, 6.0f}));
+    EXPECT_EQ(p.values(), defaultsWith(cutoff, 500.0f).with(gain, 6.0f));
 
     EXPECT_EQ(p.component->lpVtbl->initialize(p.component, &p.context), kResultOk);
-    EXPECT_EQ(p.values(), (Values{1000.0f, 0.0f}));
+    EXPECT_EQ(p.values(), Values::defaults());
     EXPECT_TRUE(writesSilence(p)) << "no setActive(true) since initialize";
     // The bus flags started over too: activating only the input is not enough.
     EXPECT_EQ(p.component->lpVtbl->activateBus(p.component, kAudio, kInput, 0, 1), kResultOk);
@@ -246,7 +246,7 @@ TEST(ProcessorLife, InitializeWithoutContextStillCountsAsNotInitialized)
     ProcessorUnderTest p;
     ASSERT_EQ(p.component->lpVtbl->terminate(p.component), kResultOk);
     EXPECT_EQ(p.component->lpVtbl->initialize(p.component, nullptr), kResultOk);
-    EXPECT_EQ(p.values(), (Values{1000.0f, 0.0f}));
+    EXPECT_EQ(p.values(), Values::defaults());
     EXPECT_EQ(p.component->lpVtbl->initialize(p.component, &p.context), kResultOk);
     EXPECT_EQ(p.component->lpVtbl->initialize(p.component, &p.context), kResultFalse);
 }
@@ -411,7 +411,7 @@ TEST(ProcessorActivation, AStateLoadedBeforeActivationPlaysWithoutAGlide)
         const std::vector<float> out = p.run(ones(4));
         for (size_t i = 0; i < 4; ++i)
             EXPECT_EQ(test::floatBits(out[i]), (beforeActivation ? settled : gliding)[i]) << "sample " << i;
-        EXPECT_EQ(p.values(), (Values{1000.0f, 6.0f}));
+        EXPECT_EQ(p.values(), defaultsWith(gain, 6.0f));
     }
 }
 
@@ -424,7 +424,7 @@ TEST(ProcessorSampleRate, SetupProcessingChangesNothingElse)
     EXPECT_EQ(p.setupProcessing(96000), kResultOk);
     EXPECT_EQ(r->valuesSynced, synced);
     EXPECT_EQ(r->stateLoaded, loaded);
-    EXPECT_EQ(p.values(), (Values{500.0f, 6.0f}));
+    EXPECT_EQ(p.values(), defaultsWith(cutoff, 500.0f).with(gain, 6.0f));
     EXPECT_FALSE(writesSilence(p));
 }
 

@@ -15,6 +15,7 @@
 #include "host/mono_block.h"
 #include "host/parameter_changes.h"
 #include "tests/support/bundle.h"
+#include "tests/support/parameter_values.h"
 #include "tests/support/state_bytes.h"
 #include "vst3/processor.h"
 
@@ -30,8 +31,13 @@ inline double gainNormalized(double db)
     return (db + 20.0) / 40.0;
 }
 
-// The two plain values of a state, Cutoff (Hz) then Gain (dB).
-using Values = std::array<float, 2>;
+// Plain values by row position, one per parameter row.
+using test::defaultsWith;
+using test::Values;
+
+// The values of a saved state's bytes, read by the layout saves are written
+// in; false when the bytes are not of its length.
+bool valuesOfState(const std::vector<uint8_t>& bytes, Values* values);
 
 // The processor's state bytes: two little-endian floats, and anything after them.
 using test::stateBytes;

@@ -14,6 +14,10 @@ namespace test {
 
 class Values : public std::array<float, parameterCount> {
 public:
+    constexpr Values()
+        : Values(defaults())
+    {
+    }  // every row at its default
     template<typename... V>
     requires(sizeof...(V) == parameterCount) constexpr Values(V... values)
         : std::array<float, parameterCount>{static_cast<float>(values)...}
