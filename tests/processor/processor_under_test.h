@@ -21,9 +21,10 @@
 
 namespace proc {
 
-// The IDs as a host sees them (deliberately not taken from the module's tables).
-inline constexpr ParamID cutoff = 0x6a566fcd;
-inline constexpr ParamID gain = 0x686af6ff;
+// The IDs as a host sees them; tests/parameters holds the rows to the
+// published values.
+inline constexpr ParamID cutoff = dataCutoffParameterId;
+inline constexpr ParamID gain = dataGainParameterId;
 
 // Gain's mapping is linear over -20..20 dB.
 inline double gainNormalized(double db)
