@@ -60,35 +60,38 @@ void filterFrames(Engine* engine, const MonoBuffers& buffers, uint32_t from, uin
 }
 
 // The block with its events. With `audio` false (no usable buffers, or no
-// frames) the events are applied and no sample is touched. The frames
-// between the first and the last change are filtered with the value lock
-// held, so that each change reaches the engine at its frame: a host thread
-// that wants the lock then waits for them (the audio thread never waits).
+// frames) the events are applied and no sample is touched. What the host's
+// threads handed over applies first, at frame 0; every event then reaches
+// the engine at its own frame, whatever the host's other threads do, and
+// the values are published after the block.
 void runBlock(ShelfPlugin* shelf, const clap_process* process, const MonoBuffers& buffers, bool audio)
 {
+    paramTakeHandover(shelf);
     const clap_input_events* events = process->in_events;
     const uint32_t count = eventCount(events);
-    const bool locked = paramPassBegin(shelf, count);
     const uint32_t frames = process->frames_count;
     uint32_t done = 0;
+    bool changed = false;
     for (uint32_t i = 0; i < count; ++i) {
         const clap_event_header* event = events->get(events, i);
         uint64_t k;
         float plain;
         if (!paramEventTarget(event, &k, &plain) || !paramEventChanges(shelf, k, plain))
             continue;
-        // Only a change the engine takes now cuts the block.
-        if (audio && locked) {
+        // Only a change cuts the block.
+        if (audio) {
             const uint32_t at = event->time < frames ? (event->time > done ? event->time : done) : frames;
             if (at > done)
                 filterFrames(&shelf->engine, buffers, done, at);
             done = at;
         }
-        exchangeStoreChange(&shelf->exchange, k, plain, locked, &shelf->engine);
+        paramApply(shelf, k, plain);
+        changed = true;
     }
-    paramPassEnd(shelf, locked);
     if (audio && done < frames)
         filterFrames(&shelf->engine, buffers, done, frames);
+    if (changed)
+        handoverPublish(&shelf->values, shelf->audioValues);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The CLAP plug-in instance: one heap record holding the clap_plugin the host
-// sees, the shelf engine and the values the host's threads share with the
-// audio thread.
+// sees, the shelf engine, the values as the audio thread applied them and the
+// handover through which the host's threads meet it (clap/value_handover.h).
 //
 // The state flags follow the interface's lifecycle: init (once), then
 // inactive <-> active <-> processing. Every function checks them and refuses
@@ -10,15 +10,18 @@
 
 #include <atomic>
 
+#include "clap/abi/host_extensions.h"
 #include "clap/abi/plugin.h"
-#include "core/value_exchange.h"
+#include "clap/value_handover.h"
 #include "engine/engine.h"
 
 struct ShelfPlugin {
-    clap_plugin plugin;     // handed to the host; plugin_data points at this record
-    const clap_host* host;  // the host's, valid until after destroy; never called
-    Engine engine;          // the audio thread's while active, the main thread's otherwise
-    ValueExchange exchange;
+    clap_plugin plugin;                  // handed to the host; plugin_data points at this record
+    const clap_host* host;               // the host's, valid until after destroy
+    const clap_host_params* hostParams;  // its params extension from init on, or null
+    Engine engine;                       // the audio thread's while active, the main thread's otherwise
+    ParameterValues audioValues;         // plain, as last handed to the engine; the engine's owner's
+    ValueHandover values;
     uint8_t initialized;  // the instance's init succeeded (main thread)
     uint8_t active;       // between activate and deactivate (main thread; read on the audio thread)
     uint8_t processing;   // between start_processing and stop_processing (audio thread; read on main)

@@ -47,8 +47,12 @@ template<size_t C> struct ql_ls1_channel_frames<C, false> {
         const float gx = ql_gain_step(dry_gain);
         const float gl = ql_gain_step(lp_gain);
         float x[C];
+        // The loops over the channels unroll, so that each channel's memory
+        // and buffers stay in registers of their own.
+#pragma GCC unroll 8
         for (size_t ch = 0; ch < C; ++ch)
             x[ch] = in[ch][i];
+#pragma GCC unroll 8
         for (size_t ch = 0; ch < C; ++ch) {
             const float y = ql_lp1_step_with(coef_x, coef_v, cutoff_rcp, &st[ch], x[ch]);
             out[ch][i] = x[ch] * gx + y * gl;
@@ -87,16 +91,20 @@ template<size_t C> struct ql_ls1_channel_frames<C, true> {
         const ql_f32x4 cv = ql_splat_x4(coef_v);
         const ql_f32x4 r = ql_splat_x4(cutoff_rcp);
         ql_f32x4 x[vectors];
+#pragma GCC unroll 8
         for (size_t ch = 0; ch < vectors * 4; ++ch)
             x[ch / 4][ch % 4] = ch < C ? in[ch][i] : 0.0f;
+#pragma GCC unroll 2
         for (size_t k = 0; k < vectors; ++k) {
             const ql_f32x4 v = cx * (x[k] - y_z1[k]) - cv * v_z1[k];
             const ql_f32x4 y = x[k] - r * v;
             y_z1[k] = y;
             v_z1[k] = v;
             const ql_f32x4 o = x[k] * gx + y * gl;
-            for (size_t ch = 4 * k; ch < 4 * k + 4 && ch < C; ++ch)
-                out[ch][i] = o[ch % 4];
+#pragma GCC unroll 4
+            for (size_t lane = 0; lane < 4; ++lane)
+                if (4 * k + lane < C)
+                    out[4 * k + lane][i] = o[lane];
         }
     }
 };

@@ -232,9 +232,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"in.wav", "-"},
                  "out.wav",
                  SF_FORMAT_WAV},
+        // /dev/stdout's own kind of link, made in the scratch folder: a tool
+        // gone wrong replaces that one, not the machine's.
         PipeCase{"DevStdoutToPipe",
-                 "\"$0\" \"$@\" | cat > out.wav; exit ${PIPESTATUS[0]}",
-                 {"in.wav", "/dev/stdout"},
+                 "ln -s /proc/self/fd/1 stdout && \"$0\" \"$@\" | cat > out.wav; exit ${PIPESTATUS[0]}",
+                 {"in.wav", "stdout"},
                  "out.wav",
                  SF_FORMAT_WAV},
         // An AU stream does not say its length: the WAV may pass 4 GiB, and stays a RIFF WAVE below.
@@ -271,8 +273,12 @@ std::string standardErrorOfALongRender(bool terminal)
     ScratchFolder folder;
     // Over a second at one sample per block.
     tooltest::writeSparseAu(folder / "in.au", 1, int64_t{48000} * 60 * 12);
-    const std::vector<std::string> arguments = {"render",    tooltest::bundle(), folder / "in.au",
-                                                "/dev/null", "--block",          "1"};
+    // Into a null device: root's own in the scratch folder, so that a tool
+    // gone wrong cannot replace the machine's; others may not replace that.
+    std::string null = folder / "null";
+    if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        null = "/dev/null";
+    const std::vector<std::string> arguments = {"render", tooltest::bundle(), folder / "in.au", null, "--block", "1"};
     if (!terminal) {
         const tooltest::ToolRun run = runTool(arguments);
         EXPECT_EQ(run.exitCode, 0) << run.err;

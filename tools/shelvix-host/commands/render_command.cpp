@@ -126,6 +126,24 @@ int64_t chunkFrames(int64_t block, int inChannels, int outChannels)
     return std::max<int64_t>(1, frames / block) * block;
 }
 
+// The chunks take one block of every channel at least; a block too long for
+// that many channels is refused before anything is allocated, so that the
+// render stays under 256 MB at any channel count and block.
+constexpr int64_t kBufferBudget = int64_t{160} << 20;
+
+void refuseBlocksPastTheBudget(int64_t block, int inChannels, int outChannels)
+{
+    const int64_t perFrame = bufferBytesPerFrame(inChannels, outChannels);
+    if (block * perFrame <= kBufferBudget)
+        return;
+    const std::string channels = std::to_string(outChannels) + (outChannels == 1 ? " channel" : " channels") +
+                                 (inChannels != outChannels ? " of " + std::to_string(inChannels) : "");
+    throw UsageError("--block " + std::to_string(block) + " is too long for " + channels + ": it would buffer " +
+                     std::to_string((block * perFrame) >> 20) + " MiB, and the limit of " +
+                     std::to_string(kBufferBudget >> 20) + " MiB holds blocks of at most " +
+                     std::to_string(kBufferBudget / perFrame) + " samples");
+}
+
 std::string whereText(int64_t frame, int channel, int channels, int sampleRate)
 {
     return "at " + formatFixed(static_cast<double>(frame) / sampleRate, 3) + " s (sample " + std::to_string(frame) +
@@ -148,14 +166,12 @@ RenderSettings settingsFrom(const RenderOptions& options, const ParameterSet& pa
     settings.sampleRate = sampleRate;
     settings.maxBlock = options.block;
     settings.fixed = parameters.parseAssignments(options.settings, "--set");
-    std::vector<AutomationText> texts;
+    AutomationLaneBuilder lanes(parameters, sampleRate, options.rampStep);
     for (const std::string& text : options.automations)
-        texts.push_back({text, "--automate"});
-    for (const std::string& file : options.automationFiles) {
-        const std::vector<AutomationText> lines = readAutomationFile(file);
-        texts.insert(texts.end(), lines.begin(), lines.end());
-    }
-    settings.lanes = parseAutomationLanes(texts, parameters, sampleRate, options.rampStep);
+        lanes.add(text, "--automate");
+    for (const std::string& file : options.automationFiles)
+        readAutomationFile(file, lanes);
+    settings.lanes = lanes.finish();
     for (const AutomationLane& lane : settings.lanes)
         for (const ParameterValue& v : settings.fixed)
             if (v.parameter == lane.parameter)
@@ -178,6 +194,7 @@ int runRender(const RenderOptions& options)
     refuseToOverwriteTheInput(options);
     const std::vector<int> channels = pickChannels(options, input);
     const int outChannels = static_cast<int>(channels.size());
+    refuseBlocksPastTheBudget(options.block, input.channels(), outChannels);
     AudioMetadata metadata = input.metadata();
     if (outChannels != input.channels() || !telling(metadata.channelMap))
         metadata.channelMap.clear();  // a mono file of --channel, or a map that says nothing more

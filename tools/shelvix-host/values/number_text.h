@@ -12,6 +12,7 @@ std::optional<double> parseNumber(std::string_view text);
 
 // The text without the spaces, tabs and carriage returns around it: " 6 dB " is "6 dB".
 std::string trimmed(std::string_view text);
+std::string_view trimmedView(std::string_view text);  // the same, within `text`
 
 // The shortest plain form, up to 10 significant digits: 20, 19999.99, 0.25.
 std::string formatNumber(double value);
