@@ -55,7 +55,7 @@ inline constexpr size_t stateSizeMax = [] {
         longest = stateSizeOf(layout) > longest ? stateSizeOf(layout) : longest;
     return longest;
 }();
-static_assert(stateSize == 8, "saves are written in the 8-byte layout that hosts hold: Cutoff and Gain as floats");
+static_assert(stateSizeOf(stateLayouts[0]) == 8, "version 1 is the 8-byte layout that hosts hold: Cutoff and Gain");
 
 // Each layout's versions rise, each names parameter rows and no row twice,
 // and the written one saves every row: a row added to the parameter table

@@ -113,7 +113,8 @@ TEST_F(EngineTest, ForeignIndexChangesNothing)
 {
     initialize();
     activate();
-    for (size_t index : {size_t{2}, size_t{3}, size_t{0x6a566fcd}, std::numeric_limits<size_t>::max()}) {
+    for (size_t index : {size_t{engineParameterCount}, size_t{engineParameterCount + 1}, size_t{0x6a566fcd},
+                         std::numeric_limits<size_t>::max()}) {
         SCOPED_TRACE(index);
         Engine before;
         std::memcpy(&before, &engine, sizeof engine);

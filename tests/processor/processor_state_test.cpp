@@ -75,8 +75,8 @@ TEST(ProcessorState, TheReadsAndWritesOwnResultIsNotExamined)
     host::MemoryStream out;
     out.writeResult = kResultFalse;
     EXPECT_EQ(p.component->lpVtbl->getState(p.component, &out), kResultOk);
-    EXPECT_EQ(out.bytes, stateBytes(500.0f, 6.0f));
-    EXPECT_EQ(out.logText(), (std::vector<std::string>{"write 8"}));
+    EXPECT_EQ(out.bytes, test::savedStateBytes(500.0f, 6.0f));
+    EXPECT_EQ(out.logText(), (std::vector<std::string>{"write " + std::to_string(stateSize)}));
 }
 
 // A processor with values off their defaults and its flags in a known state:
@@ -169,7 +169,7 @@ TEST(ProcessorState, TheLargestStreamIsReadWholeInOneCall)
     EXPECT_EQ(stream.reads, 1);
 }
 
-TEST(ProcessorState, GetStateFailsUnlessTheWriteReportsEightBytes)
+TEST(ProcessorState, GetStateFailsUnlessTheWriteReportsTheWholeState)
 {
     const struct {
         const char* what;
@@ -178,8 +178,9 @@ TEST(ProcessorState, GetStateFailsUnlessTheWriteReportsEightBytes)
     } cases[] = {
         {"half written", [](host::MemoryStream& s) { s.maxWriteChunk = 4; }, 4},
         {"nothing written", [](host::MemoryStream& s) { s.failWrite = true; }, 0},
-        {"more reported than asked", [](host::MemoryStream& s) { s.reportedWritten = 9; }, 8},
-        {"a negative count", [](host::MemoryStream& s) { s.reportedWritten = -1; }, 8},
+        {"more reported than asked", [](host::MemoryStream& s) { s.reportedWritten = int32_t{stateSize + 1}; },
+         stateSize},
+        {"a negative count", [](host::MemoryStream& s) { s.reportedWritten = -1; }, stateSize},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.what);
@@ -187,7 +188,8 @@ TEST(ProcessorState, GetStateFailsUnlessTheWriteReportsEightBytes)
         host::MemoryStream stream;
         t.prepare(stream);
         EXPECT_EQ(prepared.p.component->lpVtbl->getState(prepared.p.component, &stream), kResultFalse);
-        EXPECT_EQ(stream.logText(), (std::vector<std::string>{"write 8"})) << "one write, no second attempt";
+        EXPECT_EQ(stream.logText(), (std::vector<std::string>{"write " + std::to_string(stateSize)}))
+            << "one write, no second attempt";
         EXPECT_EQ(stream.bytes.size(), t.bytesLeft);
         EXPECT_EQ(prepared.p.exchange().valuesSynced, 0);
         EXPECT_EQ(prepared.p.exchange().stateLoaded, 0);
