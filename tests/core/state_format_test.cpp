@@ -86,8 +86,8 @@ TEST(StateFormat, DecodesExactlyEightBytesWithoutNanAndClampsToTheRanges)
 }
 
 // The layout hosts have saved with: version 1, Cutoff's id, then Gain's,
-// 8 bytes, and the one written while no later layout exists. The tag that
-// starts later layouts cannot start it: as its first float it is a NaN.
+// 8 bytes. The tag that starts later layouts cannot start it: as its first
+// float it is a NaN.
 TEST(StateFormat, TheLayoutIsCutoffThenGainAndTheTagCannotStartIt)
 {
     const StateLayout& first = stateLayouts[0];
@@ -95,7 +95,7 @@ TEST(StateFormat, TheLayoutIsCutoffThenGainAndTheTagCannotStartIt)
     ASSERT_EQ(first.savedCount, 2u);
     EXPECT_EQ(first.saved[0], 0x6a566fcdu);
     EXPECT_EQ(first.saved[1], 0x686af6ffu);
-    EXPECT_EQ(stateSize, 8u);
+    EXPECT_EQ(stateSizeOf(first), 8u);
     EXPECT_EQ(stateTag, tagBits);
     EXPECT_TRUE(std::isnan(std::bit_cast<float>(tagBits)));
     EXPECT_GE(stateSizeMax, stateSize);
