@@ -6,6 +6,7 @@
 
 #include "host/text.h"
 #include "tests/processor/processor_under_test.h"
+#include "tests/support/engine_references.h"
 
 namespace proc {
 namespace {
@@ -313,9 +314,8 @@ std::vector<float> referenceBlock(ProcessorUnderTest& p)
 
 bool isTheReferenceAt48k(const std::vector<float>& out)
 {
-    const uint32_t expected[] = {0x3F80084F, 0x3F802FB3, 0x3F80703A, 0x3F80C4F2};
     for (size_t i = 0; i < 4; ++i)
-        if (test::floatBits(out[i]) != expected[i])
+        if (test::floatBits(out[i]) != test::referenceGlidingBits[i])
             return false;
     return true;
 }
@@ -398,8 +398,8 @@ TEST(ProcessorSampleRate, ASampleSizeThatCannotBeProcessedIsRefusedAndTheSetupKe
 // loaded while playing glides to them like any change at offset 0.
 TEST(ProcessorActivation, AStateLoadedBeforeActivationPlaysWithoutAGlide)
 {
-    const uint32_t settled[] = {0x3F85A1F6, 0x3F906620, 0x3F9A3696, 0x3FA328E5};  // 6 dB before activation
-    const uint32_t gliding[] = {0x3F80084F, 0x3F802FB3, 0x3F80703A, 0x3F80C4F2};  // 6 dB at the first block
+    const auto& settled = test::referenceSettledBits;  // 6 dB before activation
+    const auto& gliding = test::referenceGlidingBits;  // 6 dB at the first block
     for (bool beforeActivation : {true, false}) {
         SCOPED_TRACE(beforeActivation ? "loaded before setActive(true)" : "loaded while active");
         ProcessorUnderTest p;

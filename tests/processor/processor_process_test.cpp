@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "tests/processor/processor_under_test.h"
+#include "tests/support/engine_references.h"
 
 namespace proc {
 namespace {
@@ -17,9 +18,8 @@ TEST(ProcessorOutput, AGainChangeAtOffsetZeroShapesTheBlockItArrivesWith)
     p.activate(48000);
     host::ParameterChanges changes({{gain, 0, gainNormalized(6)}});
     const std::vector<float> out = p.run(ones(4), &changes);
-    const uint32_t expected[] = {0x3F80084F, 0x3F802FB3, 0x3F80703A, 0x3F80C4F2};  // 1.0002536 ... 1.0060103
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(test::floatBits(out[i]), expected[i]) << "sample " << i << ": " << out[i];
+        EXPECT_EQ(test::floatBits(out[i]), test::referenceGlidingBits[i]) << "sample " << i << ": " << out[i];
     EXPECT_EQ(p.values(), defaultsWith(gain, 6.0f));
 }
 
