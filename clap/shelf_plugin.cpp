@@ -106,12 +106,17 @@ void pluginOnMainThread(const clap_plugin*)
 
 }  // namespace
 
-const clap_plugin* shelfPluginCreate(const clap_host* host)
+uint32_t shelfPluginChannels(const ShelfPlugin* shelf)
+{
+    return shelf->multichannel ? dataClapPortConfigs[shelf->portConfig].channels : 1;
+}
+
+const clap_plugin* shelfPluginCreate(const clap_host* host, const clap_plugin_descriptor* descriptor)
 {
     auto* shelf = static_cast<ShelfPlugin*>(calloc(1, sizeof(ShelfPlugin)));
     if (!shelf)
         return nullptr;
-    shelf->plugin = {&dataClapDescriptor,
+    shelf->plugin = {descriptor,
                      shelf,
                      pluginInit,
                      pluginDestroy,
@@ -125,6 +130,9 @@ const clap_plugin* shelfPluginCreate(const clap_host* host)
                      pluginOnMainThread};
     shelf->host = host;
     engineInitAtDefaults(&shelf->engine, shelf->audioValues);
+    shelf->multichannel = descriptor == &dataClapStereoDescriptor;
+    shelf->portConfig = dataClapDefaultPortConfig;
+    engineSetChannels(&shelf->engine, shelfPluginChannels(shelf));
     handoverInit(&shelf->values, shelf->audioValues);
     return &shelf->plugin;
 }

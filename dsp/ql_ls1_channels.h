@@ -91,9 +91,10 @@ template<size_t C> struct ql_ls1_channel_frames<C, true> {
         const ql_f32x4 cv = ql_splat_x4(coef_v);
         const ql_f32x4 r = ql_splat_x4(cutoff_rcp);
         ql_f32x4 x[vectors];
-#pragma GCC unroll 8
-        for (size_t ch = 0; ch < vectors * 4; ++ch)
-            x[ch / 4][ch % 4] = ch < C ? in[ch][i] : 0.0f;
+        const auto input = [&](size_t ch) { return ch < C ? in[ch][i] : 0.0f; };
+#pragma GCC unroll 2
+        for (size_t k = 0; k < vectors; ++k)
+            x[k] = ql_f32x4{input(4 * k), input(4 * k + 1), input(4 * k + 2), input(4 * k + 3)};
 #pragma GCC unroll 2
         for (size_t k = 0; k < vectors; ++k) {
             const ql_f32x4 v = cx * (x[k] - y_z1[k]) - cv * v_z1[k];

@@ -8,7 +8,8 @@
 //   MultichannelEngine e;
 //   engineInit(&e);                      // defaults, 2 channels
 //   engineSetChannels(&e, 6);            // off the audio thread; clears the memory
-//   engineSetParameter(&e.engine, k, v); // or through the value exchange with &e.engine
+//   engineSetParameter(&e, k, v);        // or through the value exchange with
+//                                        // engineForParameters(&e), which is &e.engine
 //   engineSetSampleRate(&e, fs); engineReset(&e);
 //   engineProcess(&e, inputs, outputs, n); // inputs[0..5] -> outputs[0..5]
 //
@@ -33,6 +34,17 @@ struct MultichannelEngine {
     ql_lp1_state memory[engineMaxChannels];
     uint32_t channels;  // 1 to engineMaxChannels
 };
+
+// The Engine that holds the parameters, for what takes one (the value
+// exchange): the engine itself for the mono engine.
+inline Engine* engineForParameters(Engine* engine)
+{
+    return engine;
+}
+inline Engine* engineForParameters(MultichannelEngine* engine)
+{
+    return &engine->engine;
+}
 
 // Defaults: 1000 Hz, 0 dB, two channels.
 inline void engineInit(MultichannelEngine* engine)
