@@ -5,7 +5,7 @@
 #pragma once
 
 #include "dsp/ql_math.h"
-#include "dsp/ql_math_x4.h"
+#include "dsp/ql_math_xn.h"
 #include "dsp/ql_one_pole.h"
 
 struct ql_lp1_coeffs {
@@ -120,16 +120,16 @@ inline bool ql_lp1_is_moving(const ql_lp1_coeffs* c)
     return ql_lp1_prewarp_target(c) != c->prewarp_state.value || c->cutoff != c->cutoff_state.value;
 }
 
-// While a value glides, the coefficients are computed four samples (a group)
-// at a time, in the same bits as ql_lp1_do_update_coeffs(c, false) on each
-// sample, in two kinds of work: the smoothed values, one sample after the
-// other (cheap, but one chain through the glide), and the tangents,
-// reciprocals and coefficients of the four side by side (much work with long
+// While a value glides, the coefficients are computed W samples (a group of
+// 4, 8 or 16) at a time, in the same bits as ql_lp1_do_update_coeffs(c, false)
+// on each sample, in two kinds of work: the smoothed values, one sample after
+// the other (cheap, but one chain through the glide), and the tangents,
+// reciprocals and coefficients of the W side by side (much work with long
 // chains of its own, but independent from group to group). The owner runs
 // them ahead of its filter, the values two groups ahead and the coefficients
 // one, so that each finds its inputs ready instead of waiting on the chains
 // that produce them.
-struct ql_lp1_glide {
+template<int W> struct ql_lp1_glide {
     float coeff;
     float prewarp_target;
     float prewarp_bound;  // snap bound of the prewarp step, (thresh^2 g) g
@@ -138,20 +138,20 @@ struct ql_lp1_glide {
     float f, e;           // the values after the last group stepped
     bool prewarp_moving;  // still moving after the last group stepped
     bool cutoff_moving;
-    bool prewarp_glides;    // moving when the glide began: tangents are computed
-    bool cutoff_glides;     // likewise the reciprocals of the cutoff
-    ql_f32x4 t, r, cx, cv;  // the last group's tangents, reciprocals, coefficients
+    bool prewarp_glides;       // moving when the glide began: tangents are computed
+    bool cutoff_glides;        // likewise the reciprocals of the cutoff
+    ql_f32xn<W> t, r, cx, cv;  // the last group's tangents, reciprocals, coefficients
 };
 
-struct ql_lp1_group_values {
-    ql_f32x4 f, e;
+template<int W> struct ql_lp1_group_values {
+    ql_f32xn<W> f, e;
 };
 
-struct ql_lp1_group_coeffs {
-    ql_f32x4 coef_x, coef_v, cutoff_rcp;
+template<int W> struct ql_lp1_group_coeffs {
+    ql_f32xn<W> coef_x, coef_v, cutoff_rcp;
 };
 
-inline void ql_lp1_glide_begin(const ql_lp1_coeffs* c, ql_lp1_glide* g)
+template<int W> QL_HOT void ql_lp1_glide_begin(const ql_lp1_coeffs* c, ql_lp1_glide<W>* g)
 {
     const float target = ql_lp1_prewarp_target(c);
     g->coeff = c->smooth.coeff;
@@ -163,41 +163,53 @@ inline void ql_lp1_glide_begin(const ql_lp1_coeffs* c, ql_lp1_glide* g)
     g->e = c->cutoff_state.value;
     g->prewarp_moving = g->prewarp_glides = target != g->f;
     g->cutoff_moving = g->cutoff_glides = c->cutoff != g->e;
-    g->t = ql_splat_x4(c->tan_prewarp);
-    g->r = ql_splat_x4(c->cutoff_rcp);
-    g->cx = ql_splat_x4(c->coef_x);
-    g->cv = ql_splat_x4(c->coef_v);
+    g->t = ql_splat_xn<W>(c->tan_prewarp);
+    g->r = ql_splat_xn<W>(c->cutoff_rcp);
+    g->cx = ql_splat_xn<W>(c->coef_x);
+    g->cv = ql_splat_xn<W>(c->coef_v);
 }
 
-inline bool ql_lp1_glide_moving(const ql_lp1_glide* g)
+template<int W> QL_HOT bool ql_lp1_glide_moving(const ql_lp1_glide<W>* g)
 {
     return g->prewarp_moving || g->cutoff_moving;
 }
 
-// Four plain steps of a value toward x, one per lane; all lanes are set if
-// one reaches the target or its snap bound, where the sticky step would
-// differ. The lanes are built in registers: storing four floats and loading
-// them as one vector would stall the load until the stores retire.
-QL_HOT ql_f32x4 ql_lp1_glide_step4(float* value, float x, float coeff, float bound, bool* ends)
+// W plain steps of a value toward x, one per lane. The lanes are built in
+// registers: storing the floats and loading them as one vector would stall
+// the load until the stores retire.
+template<int W> QL_HOT ql_f32xn<W> ql_lp1_glide_steps(float* value, float x, float coeff)
 {
-    const float y0 = (*value - x) * coeff + x;
-    const float y1 = (y0 - x) * coeff + x;
-    const float y2 = (y1 - x) * coeff + x;
-    const float y3 = (y2 - x) * coeff + x;
-    const ql_f32x4 y{y0, y1, y2, y3};
-    const ql_f32x4 d = y - ql_splat_x4(x);
-    *ends = ql_any_x4((d * d <= ql_splat_x4(bound)) | (y == ql_splat_x4(x)));
-    *value = y3;
+    if constexpr (W == 4) {
+        const float y0 = (*value - x) * coeff + x;
+        const float y1 = (y0 - x) * coeff + x;
+        const float y2 = (y1 - x) * coeff + x;
+        const float y3 = (y2 - x) * coeff + x;
+        *value = y3;
+        return ql_f32x4{y0, y1, y2, y3};
+    } else {
+        const ql_f32xn<W / 2> low = ql_lp1_glide_steps<W / 2>(value, x, coeff);
+        const ql_f32xn<W / 2> high = ql_lp1_glide_steps<W / 2>(value, x, coeff);
+        return ql_concat_xn<W / 2>(low, high);
+    }
+}
+
+// W plain steps; all lanes are set if one reaches the target or its snap
+// bound, where the sticky step would differ.
+template<int W> QL_HOT ql_f32xn<W> ql_lp1_glide_stepn(float* value, float x, float coeff, float bound, bool* ends)
+{
+    const ql_f32xn<W> y = ql_lp1_glide_steps<W>(value, x, coeff);
+    const ql_f32xn<W> d = y - ql_splat_xn<W>(x);
+    *ends = ql_any_xn<W>((d * d <= ql_splat_xn<W>(bound)) | (y == ql_splat_xn<W>(x)));
     return y;
 }
 
-// Four sticky steps of a value toward x, each taken only while the value
+// W sticky steps of a value toward x, each taken only while the value
 // differs from it: the per-sample update around a snap.
-inline ql_f32x4 ql_lp1_glide_exact4(const ql_lp1_coeffs* c, float* value, float x, bool* moving)
+template<int W> QL_HOT ql_f32xn<W> ql_lp1_glide_exactn(const ql_lp1_coeffs* c, float* value, float x, bool* moving)
 {
     ql_one_pole_state s{*value};
-    ql_f32x4 y;
-    for (int i = 0; i < 4; ++i) {
+    ql_f32xn<W> y;
+    for (int i = 0; i < W; ++i) {
         if (x != s.value)
             ql_one_pole_step_sticky_rel(&c->smooth, &s, x);
         y[i] = s.value;
@@ -209,25 +221,25 @@ inline ql_f32x4 ql_lp1_glide_exact4(const ql_lp1_coeffs* c, float* value, float 
 
 // The smoothed values of the next group. A value that has stopped moving
 // stays on its target.
-QL_HOT ql_lp1_group_values ql_lp1_glide_values(const ql_lp1_coeffs* c, ql_lp1_glide* g)
+template<int W> QL_HOT ql_lp1_group_values<W> ql_lp1_glide_values(const ql_lp1_coeffs* c, ql_lp1_glide<W>* g)
 {
-    ql_lp1_group_values v{ql_splat_x4(g->f), ql_splat_x4(g->e)};
+    ql_lp1_group_values<W> v{ql_splat_xn<W>(g->f), ql_splat_xn<W>(g->e)};
     if (g->prewarp_moving) {
         const float before = g->f;
         bool ends;
-        v.f = ql_lp1_glide_step4(&g->f, g->prewarp_target, g->coeff, g->prewarp_bound, &ends);
+        v.f = ql_lp1_glide_stepn<W>(&g->f, g->prewarp_target, g->coeff, g->prewarp_bound, &ends);
         if (ends) {
             g->f = before;
-            v.f = ql_lp1_glide_exact4(c, &g->f, g->prewarp_target, &g->prewarp_moving);
+            v.f = ql_lp1_glide_exactn<W>(c, &g->f, g->prewarp_target, &g->prewarp_moving);
         }
     }
     if (g->cutoff_moving) {
         const float before = g->e;
         bool ends;
-        v.e = ql_lp1_glide_step4(&g->e, g->cutoff_target, g->coeff, g->cutoff_bound, &ends);
+        v.e = ql_lp1_glide_stepn<W>(&g->e, g->cutoff_target, g->coeff, g->cutoff_bound, &ends);
         if (ends) {
             g->e = before;
-            v.e = ql_lp1_glide_exact4(c, &g->e, g->cutoff_target, &g->cutoff_moving);
+            v.e = ql_lp1_glide_exactn<W>(c, &g->e, g->cutoff_target, &g->cutoff_moving);
         }
     }
     return v;
@@ -238,29 +250,30 @@ QL_HOT ql_lp1_group_values ql_lp1_glide_values(const ql_lp1_coeffs* c, ql_lp1_gl
 // per-sample update stored when it snapped, so recomputing them for the
 // later samples changes no bit; a value that did not move when the glide
 // began keeps the stored tangent or reciprocal.
-QL_HOT ql_lp1_group_coeffs ql_lp1_glide_coeffs(const ql_lp1_coeffs* c, ql_lp1_glide* g, ql_lp1_group_values v)
+template<int W>
+QL_HOT ql_lp1_group_coeffs<W> ql_lp1_glide_coeffs(const ql_lp1_coeffs* c, ql_lp1_glide<W>* g, ql_lp1_group_values<W> v)
 {
     if (g->prewarp_glides) {
-        const ql_f32x4 max_angle = ql_k_x4(ql_lp1_max_angle);
-        const ql_f32x4 a = ql_splat_x4(c->pi_over_fs) * v.f;
-        g->t = ql_tan_x4(ql_select_x4(a < max_angle, a, max_angle));
+        const ql_f32xn<W> max_angle = ql_splat_xn<W>(ql_lp1_max_angle);
+        const ql_f32xn<W> a = ql_splat_xn<W>(c->pi_over_fs) * v.f;
+        g->t = ql_tan_xn<W>(ql_select_xn(a < max_angle, a, max_angle));
     }
     if (g->cutoff_glides)
-        g->r = ql_rcp_x4(v.e);
-    const ql_f32x4 d = v.e * g->t + v.f;
-    const ql_f32x4 k = ql_rcp_x4(d) * v.e;
+        g->r = ql_rcp_xn<W>(v.e);
+    const ql_f32xn<W> d = v.e * g->t + v.f;
+    const ql_f32xn<W> k = ql_rcp_xn<W>(d) * v.e;
     g->cx = v.f * k;
     g->cv = g->t * k;
-    return ql_lp1_group_coeffs{g->cx, g->cv, g->r};
+    return ql_lp1_group_coeffs<W>{g->cx, g->cv, g->r};
 }
 
 // Leaves c as the per-sample updates of the groups computed leave it.
-inline void ql_lp1_glide_end(ql_lp1_coeffs* c, const ql_lp1_glide* g)
+template<int W> QL_HOT void ql_lp1_glide_end(ql_lp1_coeffs* c, const ql_lp1_glide<W>* g)
 {
     c->prewarp_state.value = g->f;
     c->cutoff_state.value = g->e;
-    c->tan_prewarp = g->t[3];
-    c->cutoff_rcp = g->r[3];
-    c->coef_x = g->cx[3];
-    c->coef_v = g->cv[3];
+    c->tan_prewarp = g->t[W - 1];
+    c->cutoff_rcp = g->r[W - 1];
+    c->coef_x = g->cx[W - 1];
+    c->coef_v = g->cv[W - 1];
 }

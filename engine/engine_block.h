@@ -8,7 +8,7 @@
 #include "engine/engine.h"
 
 // The glide runs as a call of its own, laid out as the engine alone is: its
-// four-lane loop, flattened into the process call, is laid out worse.
+// vector loop, flattened into the process call, is laid out worse.
 __attribute__((noinline)) static void engineProcessGliding(Engine* engine, const float* const* inputs,
                                                            float* const* outputs, size_t n)
 {

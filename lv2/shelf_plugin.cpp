@@ -8,7 +8,7 @@
 #include <lv2/core/lv2.h>
 
 #include "engine/denormal_mode.h"
-#include "engine/engine.h"
+#include "engine/engine_block.h"
 #include "lv2/plugin_data.h"
 
 namespace {
@@ -97,7 +97,7 @@ void run(LV2_Handle instance, uint32_t sampleCount)
         plugin->starting = false;
     }
     if (plugin->input && plugin->output)
-        engineProcess(&plugin->engine, &plugin->input, &plugin->output, sampleCount);
+        engineProcessBlock(&plugin->engine, &plugin->input, &plugin->output, sampleCount);
     denormalModeLeave(callerMode);
 }
 
