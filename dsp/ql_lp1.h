@@ -4,6 +4,9 @@
 // recomputed only on samples where a smoothed copy still differs from its target.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 #include "dsp/ql_math.h"
 #include "dsp/ql_math_xn.h"
 #include "dsp/ql_one_pole.h"
@@ -193,30 +196,42 @@ template<int W> QL_HOT ql_f32xn<W> ql_lp1_glide_steps(float* value, float x, flo
     }
 }
 
+// Whether a lane of y, d = y - x reaches x or its snap bound.
+template<int W> QL_HOT bool ql_lp1_glide_ends(ql_f32xn<W> y, ql_f32xn<W> d, float x, float bound)
+{
+    if constexpr (W == 4) {
+        return ql_any_x4((d * d <= ql_splat_xn<W>(bound)) | (y == ql_splat_xn<W>(x)));
+    } else {
+        const ql_f32xn<W> one = ql_splat_xn<W>(1.0f), zero = ql_splat_xn<W>(0.0f);
+        return ql_any_flag_xn<W>(d * d <= ql_splat_xn<W>(bound) ? one : (y == ql_splat_xn<W>(x) ? one : zero));
+    }
+}
+
 // W plain steps; all lanes are set if one reaches the target or its snap
 // bound, where the sticky step would differ.
 template<int W> QL_HOT ql_f32xn<W> ql_lp1_glide_stepn(float* value, float x, float coeff, float bound, bool* ends)
 {
     const ql_f32xn<W> y = ql_lp1_glide_steps<W>(value, x, coeff);
     const ql_f32xn<W> d = y - ql_splat_xn<W>(x);
-    *ends = ql_any_xn<W>((d * d <= ql_splat_xn<W>(bound)) | (y == ql_splat_xn<W>(x)));
+    *ends = ql_lp1_glide_ends<W>(y, d, x, bound);
     return y;
 }
 
 // W sticky steps of a value toward x, each taken only while the value
-// differs from it: the per-sample update around a snap.
-template<int W> QL_HOT ql_f32xn<W> ql_lp1_glide_exactn(const ql_lp1_coeffs* c, float* value, float x, bool* moving)
+// differs from it: the per-sample update around a snap, once per glide. Out
+// of the loop, so that the loop stays small; the lanes go by pointer, whose
+// passing is the same whatever target the caller is built for.
+template<int W>
+__attribute__((noinline, cold)) inline float ql_lp1_glide_exactn(const ql_lp1_coeffs* c, float value, float x,
+                                                                 ql_f32xn<W>* y)
 {
-    ql_one_pole_state s{*value};
-    ql_f32xn<W> y;
+    ql_one_pole_state s{value};
     for (int i = 0; i < W; ++i) {
         if (x != s.value)
             ql_one_pole_step_sticky_rel(&c->smooth, &s, x);
-        y[i] = s.value;
+        (*y)[i] = s.value;
     }
-    *value = s.value;
-    *moving = x != s.value;
-    return y;
+    return s.value;
 }
 
 // The smoothed values of the next group. A value that has stopped moving
@@ -229,8 +244,10 @@ template<int W> QL_HOT ql_lp1_group_values<W> ql_lp1_glide_values(const ql_lp1_c
         bool ends;
         v.f = ql_lp1_glide_stepn<W>(&g->f, g->prewarp_target, g->coeff, g->prewarp_bound, &ends);
         if (ends) {
-            g->f = before;
-            v.f = ql_lp1_glide_exactn<W>(c, &g->f, g->prewarp_target, &g->prewarp_moving);
+            ql_f32xn<W> y;
+            g->f = ql_lp1_glide_exactn<W>(c, before, g->prewarp_target, &y);
+            g->prewarp_moving = g->prewarp_target != g->f;
+            v.f = y;
         }
     }
     if (g->cutoff_moving) {
@@ -238,10 +255,71 @@ template<int W> QL_HOT ql_lp1_group_values<W> ql_lp1_glide_values(const ql_lp1_c
         bool ends;
         v.e = ql_lp1_glide_stepn<W>(&g->e, g->cutoff_target, g->coeff, g->cutoff_bound, &ends);
         if (ends) {
-            g->e = before;
-            v.e = ql_lp1_glide_exactn<W>(c, &g->e, g->cutoff_target, &g->cutoff_moving);
+            ql_f32xn<W> y;
+            g->e = ql_lp1_glide_exactn<W>(c, before, g->cutoff_target, &y);
+            g->cutoff_moving = g->cutoff_target != g->e;
+            v.e = y;
         }
     }
+    return v;
+}
+
+// The same values computed one lane at a time, so that the owner can step
+// them between the samples of its filter: begin, then step every lane k in
+// order, then end. Wide groups need it: computed as a block, a group's
+// values and filter steps are too many instructions for the processor to
+// overlap the two chains.
+template<int W> struct ql_lp1_glide_lanes {
+    float f[W], e[W];
+    float f_before, e_before;
+};
+
+template<int W> QL_HOT void ql_lp1_glide_lanes_begin(const ql_lp1_glide<W>* g, ql_lp1_glide_lanes<W>* l)
+{
+    l->f_before = g->f;
+    l->e_before = g->e;
+}
+
+template<int W> QL_HOT void ql_lp1_glide_lane(ql_lp1_glide<W>* g, ql_lp1_glide_lanes<W>* l, size_t k)
+{
+    if (g->prewarp_moving) {
+        g->f = (g->f - g->prewarp_target) * g->coeff + g->prewarp_target;
+        l->f[k] = g->f;
+    }
+    if (g->cutoff_moving) {
+        g->e = (g->e - g->cutoff_target) * g->coeff + g->cutoff_target;
+        l->e[k] = g->e;
+    }
+}
+
+// The lanes as a group, checked as ql_lp1_glide_stepn checks them.
+template<int W>
+QL_HOT ql_f32xn<W> ql_lp1_glide_lanes_value(const ql_lp1_coeffs* c, const float* lanes, float* value, float before,
+                                            float x, float bound, bool* moving)
+{
+    ql_f32xn<W> y;
+    std::memcpy(&y, lanes, sizeof y);
+    const ql_f32xn<W> d = y - ql_splat_xn<W>(x);
+    if (ql_lp1_glide_ends<W>(y, d, x, bound)) {
+        ql_f32xn<W> exact;
+        *value = ql_lp1_glide_exactn<W>(c, before, x, &exact);
+        *moving = x != *value;
+        y = exact;
+    }
+    return y;
+}
+
+template<int W>
+QL_HOT ql_lp1_group_values<W> ql_lp1_glide_lanes_end(const ql_lp1_coeffs* c, ql_lp1_glide<W>* g,
+                                                     const ql_lp1_glide_lanes<W>* l)
+{
+    ql_lp1_group_values<W> v{ql_splat_xn<W>(g->f), ql_splat_xn<W>(g->e)};
+    if (g->prewarp_moving)
+        v.f = ql_lp1_glide_lanes_value<W>(c, l->f, &g->f, l->f_before, g->prewarp_target, g->prewarp_bound,
+                                          &g->prewarp_moving);
+    if (g->cutoff_moving)
+        v.e = ql_lp1_glide_lanes_value<W>(c, l->e, &g->e, l->e_before, g->cutoff_target, g->cutoff_bound,
+                                          &g->cutoff_moving);
     return v;
 }
 
@@ -256,7 +334,10 @@ QL_HOT ql_lp1_group_coeffs<W> ql_lp1_glide_coeffs(const ql_lp1_coeffs* c, ql_lp1
     if (g->prewarp_glides) {
         const ql_f32xn<W> max_angle = ql_splat_xn<W>(ql_lp1_max_angle);
         const ql_f32xn<W> a = ql_splat_xn<W>(c->pi_over_fs) * v.f;
-        g->t = ql_tan_xn<W>(ql_select_xn(a < max_angle, a, max_angle));
+        if constexpr (W == 4)
+            g->t = ql_tan_xn<W>(ql_select_xn(a < max_angle, a, max_angle));
+        else
+            g->t = ql_tan_xn<W>(a < max_angle ? a : max_angle);
     }
     if (g->cutoff_glides)
         g->r = ql_rcp_xn<W>(v.e);

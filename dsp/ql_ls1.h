@@ -155,13 +155,30 @@ template<int W> QL_HOT size_t ql_ls1_glide(ql_ls1_block* b, const float* in, flo
             ql_lp1_group_coeffs<W> next = now;
             const bool has_after = has_next && g + 2 < groups && ql_lp1_glide_moving<W>(&glide);
             ql_lp1_group_values<W> after = values;
-            if (has_after)
-                after = ql_lp1_glide_values<W>(&b->lp1, &glide);
-            if (has_next)
-                next = ql_lp1_glide_coeffs<W>(&b->lp1, &glide, values);
-            for (size_t k = 0; k < W; ++k, ++i)
-                out[i] = ql_ls1_output(&b->dry_gain, &b->lp_gain, &b->st, in[i], now.coef_x[k], now.coef_v[k],
-                                       now.cutoff_rcp[k]);
+            if constexpr (W <= 8) {
+                if (has_after)
+                    after = ql_lp1_glide_values<W>(&b->lp1, &glide);
+                if (has_next)
+                    next = ql_lp1_glide_coeffs<W>(&b->lp1, &glide, values);
+                for (size_t k = 0; k < W; ++k, ++i)
+                    out[i] = ql_ls1_output(&b->dry_gain, &b->lp_gain, &b->st, in[i], now.coef_x[k], now.coef_v[k],
+                                           now.cutoff_rcp[k]);
+            } else {
+                // The values of the group after next step between the
+                // samples (see ql_lp1_glide_lanes).
+                if (has_next)
+                    next = ql_lp1_glide_coeffs<W>(&b->lp1, &glide, values);
+                ql_lp1_glide_lanes<W> lanes;
+                ql_lp1_glide_lanes_begin<W>(&glide, &lanes);
+                for (size_t k = 0; k < W; ++k, ++i) {
+                    out[i] = ql_ls1_output(&b->dry_gain, &b->lp_gain, &b->st, in[i], now.coef_x[k], now.coef_v[k],
+                                           now.cutoff_rcp[k]);
+                    if (has_after)
+                        ql_lp1_glide_lane<W>(&glide, &lanes, k);
+                }
+                if (has_after)
+                    after = ql_lp1_glide_lanes_end<W>(&b->lp1, &glide, &lanes);
+            }
             if (!has_next)
                 break;
             now = next;

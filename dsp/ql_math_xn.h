@@ -49,18 +49,35 @@ typedef ql_f32xn<4> ql_f32x4;
 typedef ql_u32xn<4> ql_u32x4;
 typedef ql_i32xn<4> ql_i32x4;
 
-// Every lane x. Multiplying by 1 keeps every bit of x, -0 included.
+// Every lane x. Over 4 lanes written lane by lane, which GCC turns into one
+// broadcast (a vector from a scalar operand, V{} + x, it builds lane by lane
+// at 16 lanes).
 template<int W> QL_HOT ql_f32xn<W> ql_splat_xn(float x)
 {
-    return (ql_f32xn<W>{} + 1.0f) * x;
+    if constexpr (W == 4)
+        return ql_f32xn<W>{x, x, x, x};
+    ql_f32xn<W> v;
+    for (int i = 0; i < W; ++i)
+        v[i] = x;
+    return v;
 }
 template<int W> QL_HOT ql_u32xn<W> ql_splat_xn(uint32_t x)
 {
-    return ql_u32xn<W>{} + x;
+    if constexpr (W == 4)
+        return ql_u32xn<W>{x, x, x, x};
+    ql_u32xn<W> v;
+    for (int i = 0; i < W; ++i)
+        v[i] = x;
+    return v;
 }
 template<int W> QL_HOT ql_i32xn<W> ql_splat_xn(int32_t x)
 {
-    return ql_i32xn<W>{} + x;
+    if constexpr (W == 4)
+        return ql_i32xn<W>{x, x, x, x};
+    ql_i32xn<W> v;
+    for (int i = 0; i < W; ++i)
+        v[i] = x;
+    return v;
 }
 
 template<class V> QL_HOT ql_u32xn<sizeof(V) / 4> ql_bits_xn(V x)
@@ -85,50 +102,62 @@ template<int W> QL_HOT ql_i32xn<W> ql_sign_set_xn(ql_f32xn<W> x)
     return std::bit_cast<ql_i32xn<W>>(x) < ql_splat_xn<W>(int32_t{0});
 }
 
-// The lower and the upper half of a mask, as two masks of half the width.
-template<int W> QL_HOT void ql_halves_xn(ql_i32xn<W> mask, ql_i32xn<W / 2>* low, ql_i32xn<W / 2>* high)
+// True if every lane of a comparison result is set (4 lanes).
+QL_HOT bool ql_all_x4(ql_i32x4 mask)
 {
-    std::memcpy(low, &mask, sizeof *low);
-    std::memcpy(high, reinterpret_cast<const char*>(&mask) + sizeof *low, sizeof *high);
+#if defined(__SSE__)
+    return _mm_movemask_ps(std::bit_cast<__m128>(mask)) == 0xF;
+#elif defined(__aarch64__)
+    return vminvq_u32(std::bit_cast<uint32x4_t>(mask)) != 0;
+#else
+    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+#endif
 }
 
-// True if every lane of a comparison result is set.
-template<int W> QL_HOT bool ql_all_xn(ql_i32xn<W> mask)
+// True if any lane of a comparison result is set (4 lanes).
+QL_HOT bool ql_any_x4(ql_i32x4 mask)
+{
+#if defined(__SSE__)
+    return _mm_movemask_ps(std::bit_cast<__m128>(mask)) != 0;
+#elif defined(__aarch64__)
+    return vmaxvq_u32(std::bit_cast<uint32x4_t>(mask)) != 0;
+#else
+    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+#endif
+}
+
+// Comparisons over 8 or 16 lanes are taken as flags in floats, 1 where they
+// hold and 0 elsewhere, built with the vector ?: operator, which GCC turns
+// into compares and blends at every width (a comparison result held as a
+// vector of integers it builds lane by lane at 16). The flags are folded by
+// halves to 4 lanes, keeping the larger (any) or the smaller (all) of each
+// pair.
+template<bool Any, int W> QL_HOT ql_f32x4 ql_fold_flags_xn(ql_f32xn<W> flags)
 {
     if constexpr (W == 4) {
-#if defined(__SSE__)
-        return _mm_movemask_ps(std::bit_cast<__m128>(mask)) == 0xF;
-#elif defined(__aarch64__)
-        return vminvq_u32(std::bit_cast<uint32x4_t>(mask)) != 0;
-#else
-        return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
-#endif
+        return flags;
     } else {
-        ql_i32xn<W / 2> low, high;
-        ql_halves_xn<W>(mask, &low, &high);
-        return ql_all_xn<W / 2>(low & high);
+        ql_f32xn<W / 2> low, high;
+        if constexpr (W == 8) {
+            low = __builtin_shufflevector(flags, flags, 0, 1, 2, 3);
+            high = __builtin_shufflevector(flags, flags, 4, 5, 6, 7);
+        } else {
+            low = __builtin_shufflevector(flags, flags, 0, 1, 2, 3, 4, 5, 6, 7);
+            high = __builtin_shufflevector(flags, flags, 8, 9, 10, 11, 12, 13, 14, 15);
+        }
+        return ql_fold_flags_xn<Any, W / 2>(Any ? (low > high ? low : high) : (low < high ? low : high));
     }
 }
 
-// True if any lane of a comparison result is set.
-template<int W> QL_HOT bool ql_any_xn(ql_i32xn<W> mask)
+template<int W> QL_HOT bool ql_any_flag_xn(ql_f32xn<W> flags)
 {
-    if constexpr (W == 4) {
-#if defined(__SSE__)
-        return _mm_movemask_ps(std::bit_cast<__m128>(mask)) != 0;
-#elif defined(__aarch64__)
-        return vmaxvq_u32(std::bit_cast<uint32x4_t>(mask)) != 0;
-#else
-        return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
-#endif
-    } else {
-        ql_i32xn<W / 2> low, high;
-        ql_halves_xn<W>(mask, &low, &high);
-        return ql_any_xn<W / 2>(low | high);
-    }
+    return ql_any_x4(ql_fold_flags_xn<true, W>(flags) == ql_f32x4{1.0f, 1.0f, 1.0f, 1.0f});
 }
 
-// Two vectors side by side as one of twice the width, in registers.
+template<int W> QL_HOT bool ql_all_flags_xn(ql_f32xn<W> flags)
+{
+    return ql_all_x4(ql_fold_flags_xn<false, W>(flags) == ql_f32x4{1.0f, 1.0f, 1.0f, 1.0f});
+}  // Two vectors side by side as one of twice the width, in registers.
 template<int W> QL_HOT ql_f32xn<2 * W> ql_concat_xn(ql_f32xn<W> low, ql_f32xn<W> high)
 {
     if constexpr (W == 4)
@@ -202,19 +231,37 @@ template<int W> QL_HOT ql_f32xn<W> ql_cos2pi_xn(ql_f32xn<W> x)
     return ql_sin2pi_xn<W>(ql_splat_xn<W>(0.25f) + x);
 }
 
+// Cosine and sine of angles outside the low-pass's range, out of the loop
+// (by pointer: the same passing whatever target the caller is built for).
+template<int W>
+__attribute__((noinline, cold)) inline void ql_cos_sin2pi_xn(const ql_f32xn<W>* u, ql_f32xn<W>* c, ql_f32xn<W>* s)
+{
+    *c = ql_cos2pi_xn<W>(*u);
+    *s = ql_sin2pi_xn<W>(*u);
+}
+
 template<int W> QL_HOT ql_f32xn<W> ql_tan_xn(ql_f32xn<W> x)
 {
     const ql_f32xn<W> u = x * ql_splat_xn<W>(ql_inv_2pi);
     ql_f32xn<W> c, s;
-    if (ql_all_xn<W>((u >= ql_splat_xn<W>(0.0f)) & (u < ql_splat_xn<W>(0.75f)))) {
+    bool short_path;
+    if constexpr (W == 4) {
+        short_path = ql_all_x4((u >= ql_splat_xn<W>(0.0f)) & (u < ql_splat_xn<W>(0.75f)));
+    } else {
+        const ql_f32xn<W> one = ql_splat_xn<W>(1.0f), zero = ql_splat_xn<W>(0.0f);
+        short_path = ql_all_flags_xn<W>(u >= zero ? (u < ql_splat_xn<W>(0.75f) ? one : zero) : zero);
+    }
+    if (short_path) {
         // Every angle the low-pass uses: u and 0.25 + u lie in [0, 1), where
         // ql_floor gives +0 and the reduction leaves them as they are. (For
         // u = -0 the reduction would give +0 instead of -0; both make w = -1.)
         c = ql_sin2pi_reduced_xn<W>(ql_splat_xn<W>(0.25f) + u);
         s = ql_sin2pi_reduced_xn<W>(u);
     } else {
-        c = ql_cos2pi_xn<W>(u);
-        s = ql_sin2pi_xn<W>(u);
+        ql_f32xn<W> far_c, far_s;
+        ql_cos_sin2pi_xn<W>(&u, &far_c, &far_s);
+        c = far_c;
+        s = far_s;
     }
     return s * ql_rcp_xn<W>(c);
 }

@@ -59,7 +59,7 @@ __attribute__((target("avx2,no-fma"), noinline)) inline void engineProcessLanes8
     ql_ls1_process_lanes<8>(c, s, in, out, n);
 }
 
-__attribute__((target("avx512f,avx2,no-fma"), noinline)) inline void
+__attribute__((target("avx512f,avx512dq,avx512vl,avx2,no-fma"), noinline)) inline void
 engineProcessLanes16(ql_ls1_coeffs* c, ql_ls1_state* s, const float* in, float* out, size_t n)
 {
     ql_ls1_process_lanes<16>(c, s, in, out, n);
