@@ -18,12 +18,12 @@ struct Engine {
 };
 
 // Defaults: 1000 Hz, 0 dB. Sample-rate fields and filter memory come with
-// engineSetSampleRate and engineReset. The glide takes the widest path of
+// engineSetSampleRate and engineReset. The glide takes the path chosen for
 // this CPU.
 inline void engineInit(Engine* engine)
 {
     ql_ls1_init(&engine->coeffs);
-    engine->glideLanes = engineGlideLanesOfCpu();
+    engine->glideLanes = engineGlideLanesChosen();
 }
 
 // fs > 0. Takes effect with the next engineReset.

@@ -5,7 +5,7 @@
 // the module stays SSE2 and runs on any x86-64. Every path gives the same
 // bits (IEEE operations of the same order, no FMA: -ffp-contract=off and no
 // FMA target); the CPU's features, read with CPUID once per instance, choose
-// the widest one it runs.
+// the path (engineGlideLanesChosen).
 #pragma once
 
 #include <cstddef>
@@ -49,6 +49,18 @@ inline uint8_t engineGlideLanesOfCpu()
         return 8;
 #endif
     return 4;
+}
+
+// The path an instance takes: the widest this CPU runs, but 8 lanes where it
+// has AVX-512 too. The 16-lane glide is slower than the 8-lane one on the
+// AVX-512 machines measured (AMD Zen 4, which splits each 512-bit operation
+// in two): a group of 16 is too much work in flight for the filter's and the
+// smoothed values' chains to overlap (docs/performance.md). Its path stays
+// built and tested, for processors where it pays.
+inline uint8_t engineGlideLanesChosen()
+{
+    const uint8_t lanes = engineGlideLanesOfCpu();
+    return lanes > 8 ? 8 : lanes;
 }
 
 #if defined(__x86_64__)
