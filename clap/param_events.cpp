@@ -1,5 +1,7 @@
 #include "clap/param_events.h"
 
+#include <cstring>
+
 #include "clap/param_scale.h"
 
 bool paramEventTarget(const clap_event_header* event, uint64_t* position, float* plain)
@@ -14,4 +16,15 @@ bool paramEventTarget(const clap_event_header* event, uint64_t* position, float*
     *position = k;
     *plain = static_cast<float>(plainOfExposed(parameterRecordAt(k), change->value));
     return true;
+}
+
+void paramTakeHandover(ShelfPlugin* shelf)
+{
+    ParameterValues taken;
+    memcpy(taken, shelf->audioValues, sizeof taken);
+    if (!handoverTake(&shelf->values, taken))
+        return;
+    for (uint64_t k = 0; k < parameterCount; ++k)
+        if (paramEventChanges(shelf, k, taken[k]))
+            paramApply(shelf, k, taken[k]);
 }

@@ -1,12 +1,13 @@
-// The params extension: Cutoff and Gain with the VST 3 build's ids, names,
-// defaults and texts, on the scales of clap/param_scale.h.
+// The params extension: Cutoff and Gain with the VST 3 build's ids, names
+// and defaults, on the scales of clap/param_scale.h, with texts that read
+// back as shown (clap/param_text.h).
 #include <cstring>
 
 #include "clap/abi/params.h"
 #include "clap/extensions.h"
 #include "clap/param_events.h"
 #include "clap/param_scale.h"
-#include "core/parameter_text.h"
+#include "clap/param_text.h"
 
 namespace {
 
@@ -41,9 +42,9 @@ bool paramsGetInfo(const clap_plugin* plugin, uint32_t index, clap_param_info* i
     return true;
 }
 
-// The values a save would write: those of the last load, flush or processed
-// block (a change the audio thread took while a save or load held the lock
-// shows from its next block on).
+// The values a save would write: those of the last load or flush, or of
+// the last block that changed them, read without waiting on the audio
+// thread (clap/value_handover.h).
 bool paramsGetValue(const clap_plugin* plugin, clap_id id, double* value)
 {
     ShelfPlugin* shelf = initializedPlugin(plugin);
@@ -51,14 +52,14 @@ bool paramsGetValue(const clap_plugin* plugin, clap_id id, double* value)
     const ParamData* record = recordOfId(id, &k);
     if (!shelf || !record || !value)
         return false;
-    float values[parameterCount];
-    exchangeSnapshot(&shelf->exchange, values);
+    ParameterValues values;
+    handoverRead(&shelf->values, values);
     *value = exposedOfPlain(record, values[k]);
     return true;
 }
 
-// The VST 3 controller's text of the same value; false (and an empty text
-// where there is room) when it does not fit.
+// The plain value to the nearest hundredth (clap/param_text.h); false (and
+// an empty text where there is room) when it does not fit.
 bool paramsValueToText(const clap_plugin* plugin, clap_id id, double value, char* text, uint32_t capacity)
 {
     uint64_t k;
@@ -66,10 +67,7 @@ bool paramsValueToText(const clap_plugin* plugin, clap_id id, double value, char
     if (!initializedPlugin(plugin) || !record || !text || capacity == 0)
         return false;
     char written[parameterTextCapacity];
-    if (exposedAsPosition(record))
-        parameterTextOfNormalized(record, value, written);
-    else
-        parameterTextWrite(value, written);
+    clapTextWrite(exposedAsPosition(record) ? parameterNormalizedToPlain(record, value) : value, written);
     const size_t length = strlen(written);
     if (length >= capacity) {
         text[0] = '\0';
@@ -79,28 +77,15 @@ bool paramsValueToText(const clap_plugin* plugin, clap_id id, double value, char
     return true;
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// A text starts with a number, after an optional minus sign: a digit, or a
-// point and a digit (".5").
-bool startsWithNumber(const char* text)
-{
-    const char* number = text[0] == '-' ? text + 1 : text;
-    return isDigit(number[0]) || (number[0] == '.' && isDigit(number[1]));
-}
-
-// Reads what the VST 3 controller reads ("500", "500 Hz", "-6.5", ".5"), clamped
-// into the exposed range; a text without a number is refused.
+// A typed number with the row's unit or none ("2.5k", "2.5 kHz", "-6 dB"),
+// clamped into the exposed range; a text without a number is refused.
 bool paramsTextToValue(const clap_plugin* plugin, clap_id id, const char* text, double* value)
 {
     uint64_t k;
     const ParamData* record = recordOfId(id, &k);
-    if (!initializedPlugin(plugin) || !record || !text || !value || !startsWithNumber(text))
+    double typed;
+    if (!initializedPlugin(plugin) || !record || !text || !value || !clapTextRead(text, parameterRows[k].units, &typed))
         return false;
-    const double typed = parameterTextRead(text);
     const double exposed =
         exposedAsPosition(record) ? parameterNormalizedOfNumber(record, typed) : parameterAdjust(record, typed);
     const double low = exposedMin(record), high = exposedMax(record);
@@ -108,23 +93,28 @@ bool paramsTextToValue(const clap_plugin* plugin, clap_id id, const char* text, 
     return true;
 }
 
-// Applies the events to the values at once, out of a block: on the audio
-// thread while active, on the main thread while inactive (the engine then
-// starts on them at activate). Pushes nothing.
+// Hands the events' values over as a state load does: while active they
+// reach the engine at the next block start, while inactive at activation;
+// get_value shows them at once. Pushes nothing; never waits.
 void paramsFlush(const clap_plugin* plugin, const clap_input_events* events, const clap_output_events*)
 {
     ShelfPlugin* shelf = initializedPlugin(plugin);
     if (!shelf)
         return;
+    ParameterValues values{};
+    bool set[parameterCount] = {};
+    bool any = false;
     const uint32_t count = eventCount(events);
-    const bool locked = paramPassBegin(shelf, count);
     for (uint32_t i = 0; i < count; ++i) {
         uint64_t k;
         float plain;
-        if (paramEventTarget(events->get(events, i), &k, &plain) && paramEventChanges(shelf, k, plain))
-            exchangeStoreChange(&shelf->exchange, k, plain, locked, &shelf->engine);
+        if (paramEventTarget(events->get(events, i), &k, &plain)) {
+            values[k] = plain;
+            set[k] = any = true;
+        }
     }
-    paramPassEnd(shelf, locked);
+    if (any)
+        handoverPut(&shelf->values, values, set);
 }
 
 }  // namespace

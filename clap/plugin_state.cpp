@@ -1,7 +1,7 @@
 // The state extension: the VST 3 build's 8 bytes (core/state_format.h), so a
 // state moves between the builds. Streams may move one byte per call: both
-// directions loop. Stream access happens outside the value lock, so the audio
-// thread's single try never waits on the host's I/O.
+// directions loop. The values go through the handover (clap/value_handover.h):
+// neither call waits on the audio thread, nor it on them.
 #include "clap/abi/state.h"
 #include "clap/extensions.h"
 #include "clap/shelf_plugin.h"
@@ -27,7 +27,9 @@ bool readAll(const clap_istream* stream, unsigned char* bytes, size_t capacity, 
 
 // Takes exactly what the VST 3 processor takes: a stream of exactly the
 // state's bytes without a NaN, clamped into the ranges. One byte more is read
-// to see that the stream ends there. A refused state changes nothing.
+// to see that the stream ends there. A refused state changes nothing. A
+// state that changes a value has the host read the values again (its params
+// rescan), as the CLAP params header asks after a preset load.
 bool stateLoad(const clap_plugin* plugin, const clap_istream* stream)
 {
     ShelfPlugin* shelf = initializedPlugin(plugin);
@@ -38,7 +40,17 @@ bool stateLoad(const clap_plugin* plugin, const clap_istream* stream)
     float values[parameterCount];
     if (!readAll(stream, bytes, sizeof bytes, &length) || !stateDecode(bytes, length, values))
         return false;
-    exchangeLoadState(&shelf->exchange, values);
+    ParameterValues before;
+    handoverRead(&shelf->values, before);
+    bool set[parameterCount], changed = false;
+    for (uint64_t k = 0; k < parameterCount; ++k) {
+        set[k] = true;
+        changed = changed || !(before[k] == values[k]);
+    }
+    handoverPut(&shelf->values, values, set);
+    const clap_host_params* hostParams = shelf->hostParams;
+    if (changed && hostParams && hostParams->rescan)
+        hostParams->rescan(shelf->host, CLAP_PARAM_RESCAN_VALUES);
     return true;
 }
 
@@ -50,7 +62,7 @@ bool stateSave(const clap_plugin* plugin, const clap_ostream* stream)
     if (!shelf || !stream || !stream->write)
         return false;
     float values[parameterCount];
-    exchangeSnapshot(&shelf->exchange, values);
+    handoverRead(&shelf->values, values);
     unsigned char bytes[stateSize];
     stateEncode(values, bytes);
     size_t put = 0;

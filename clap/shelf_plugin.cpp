@@ -5,7 +5,9 @@
 #include <cfloat>
 #include <cstdlib>
 
+#include "clap/abi/params.h"
 #include "clap/abi/tail.h"
+#include "clap/param_events.h"
 #include "clap/plugin_data.h"
 
 namespace {
@@ -16,11 +18,16 @@ namespace {
 // full-scale signal amplified by 20 dB ends below -120 dBFS.
 constexpr double tailSeconds = 16.11809565095832 /* ln 1e7 */ / (2 * 3.141592653589793 * 20 / 3.1622776601683795);
 
+// The host's params extension is looked up here, where the interface first
+// allows it; a host without one (or without get_extension) is fine.
 bool pluginInit(const clap_plugin* plugin)
 {
     ShelfPlugin* shelf = shelfPluginOf(plugin);
     if (!shelf || flagIsSet(shelf->initialized))
         return false;
+    const clap_host* host = shelf->host;
+    if (host->get_extension)
+        shelf->hostParams = static_cast<const clap_host_params*>(host->get_extension(host, CLAP_EXT_PARAMS));
     flagSet(shelf->initialized, true);
     return true;
 }
@@ -57,7 +64,7 @@ bool pluginActivate(const clap_plugin* plugin, double sampleRate, uint32_t, uint
     const float rate = static_cast<float>(sampleRate);
     if (!shelf || flagIsSet(shelf->active) || !(rate > 0.0f && rate <= FLT_MAX))
         return false;
-    exchangeAdopt(&shelf->exchange, &shelf->engine);
+    paramTakeHandover(shelf);
     engineSetSampleRate(&shelf->engine, rate);
     engineReset(&shelf->engine);
     const double tail = sampleRate * tailSeconds + 1;
@@ -98,12 +105,17 @@ void pluginOnMainThread(const clap_plugin*)
 
 }  // namespace
 
-const clap_plugin* shelfPluginCreate(const clap_host* host)
+uint32_t shelfPluginChannels(const ShelfPlugin* shelf)
+{
+    return shelf->multichannel ? dataClapPortConfigs[shelf->portConfig].channels : 1;
+}
+
+const clap_plugin* shelfPluginCreate(const clap_host* host, const clap_plugin_descriptor* descriptor)
 {
     auto* shelf = static_cast<ShelfPlugin*>(calloc(1, sizeof(ShelfPlugin)));
     if (!shelf)
         return nullptr;
-    shelf->plugin = {&dataClapDescriptor,
+    shelf->plugin = {descriptor,
                      shelf,
                      pluginInit,
                      pluginDestroy,
@@ -117,11 +129,11 @@ const clap_plugin* shelfPluginCreate(const clap_host* host)
                      pluginOnMainThread};
     shelf->host = host;
     engineInit(&shelf->engine);
-    float defaults[parameterCount];
-    for (uint64_t k = 0; k < parameterCount; ++k) {
-        defaults[k] = static_cast<float>(parameterInData[k].def);
-        engineSetParameter(&shelf->engine, parameterInData[k].index, defaults[k]);
-    }
-    exchangeInit(&shelf->exchange, defaults);
+    shelf->multichannel = descriptor == &dataClapStereoDescriptor;
+    shelf->portConfig = dataClapDefaultPortConfig;
+    engineSetChannels(&shelf->engine, shelfPluginChannels(shelf));
+    for (uint64_t k = 0; k < parameterCount; ++k)
+        paramApply(shelf, k, static_cast<float>(parameterInData[k].def));
+    handoverInit(&shelf->values, shelf->audioValues);
     return &shelf->plugin;
 }

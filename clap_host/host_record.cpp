@@ -24,7 +24,11 @@ struct HostCalls {
     }
     static void latencyChanged(const clap_host* h) { ++of(h).latencyChanges; }
     static void tailChanged(const clap_host* h) { ++of(h).tailChanges; }
-    static void paramsRescan(const clap_host* h, uint32_t) { ++of(h).paramRescans; }
+    static void paramsRescan(const clap_host* h, uint32_t flags)
+    {
+        ++of(h).paramRescans;
+        of(h).paramRescanFlags |= flags;
+    }
     static void paramsClear(const clap_host* h, clap_id, uint32_t) { ++of(h).paramClears; }
     static void paramsRequestFlush(const clap_host* h) { ++of(h).flushRequests; }
     static void stateMarkDirty(const clap_host* h) { ++of(h).dirtyMarks; }

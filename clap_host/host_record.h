@@ -29,6 +29,7 @@ public:
     std::atomic<int> restartRequests{0}, processRequests{0}, callbackRequests{0};
     std::atomic<int> latencyChanges{0}, tailChanges{0}, paramRescans{0}, paramClears{0}, flushRequests{0};
     std::atomic<int> dirtyMarks{0};
+    std::atomic<uint32_t> paramRescanFlags{0};  // every flag a params rescan has asked for
     std::atomic<int> extensionQueries{0};
     std::vector<std::string> logged() const;
 

@@ -19,6 +19,8 @@ add_library(shelvix_clap MODULE
   clap/plugin_state.cpp
   clap/plugin_audio_ports.cpp
   clap/plugin_extensions.cpp
+  clap/value_handover.cpp
+  clap/param_text.cpp
   $<TARGET_OBJECTS:shelvix_core>
   $<TARGET_OBJECTS:shelvix_metadata>)
 target_include_directories(shelvix_clap PRIVATE ${PROJECT_SOURCE_DIR})

@@ -1,9 +1,6 @@
 # The filters are defined bit for bit: no contraction into FMA, no fast-math,
 # SSE arithmetic only (never x87). Everything that computes a sample links this.
-# The glide's 8- and 16-lane vectors pass only between inline functions
-# inlined into a function built for their width (engine/engine_glide_paths.h),
-# never across a call: GCC's notes on their calling convention do not apply.
 add_library(shelvix_exact_math INTERFACE)
 target_compile_options(shelvix_exact_math INTERFACE
   -ffp-contract=off -fno-fast-math
-  $<$<BOOL:${SHELVIX_X86_64}>:-msse2 -mfpmath=sse -Wno-psabi>)
+  $<$<BOOL:${SHELVIX_X86_64}>:-msse2 -mfpmath=sse>)

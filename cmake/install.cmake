@@ -82,7 +82,8 @@ if(SHELVIX_TESTS AND TARGET shelvix-host)
 endif()
 
 # CPack: one .tar.gz and one .zip holding the prefix tree above (bin,
-# lib/vst3, share/doc/shelvix), to unpack into /usr/local or any prefix.
+# lib/vst3, share/doc/shelvix), to unpack into /usr/local or any prefix; on
+# Windows the MSI and a zip laid out as it installs (windows_package.cmake).
 set(CPACK_PACKAGE_NAME shelvix)
 set(CPACK_PACKAGE_VENDOR Velkaran)
 set(CPACK_GENERATOR TGZ ZIP)
@@ -97,5 +98,8 @@ else()
 endif()
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME shelvix-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows_package.cmake)
+endif()
 include(${CMAKE_CURRENT_LIST_DIR}/debian_package.cmake)
 include(CPack)

@@ -13,9 +13,10 @@ set(SHELVIX_MODULEINFO_GENERATOR_SOURCES
   tools/moduleinfo/cid_text.cpp
   tools/moduleinfo/utf16_text.cpp)
 
-# Adds the target shelvix_moduleinfo, which writes the file into bundle_dir,
+# Adds the target <module_target>_moduleinfo, which writes the file into
+# bundle_dir from the class data of the edition (0 mono, 1 multichannel),
 # and makes the module target depend on it.
-function(shelvix_add_moduleinfo bundle_dir)
+function(shelvix_add_moduleinfo module_target bundle_dir multichannel)
   get_filename_component(bundle_name ${bundle_dir} NAME_WE)
   set(json ${bundle_dir}/Contents/Resources/moduleinfo.json)
   set(sources ${SHELVIX_MODULEINFO_GENERATOR_SOURCES})
@@ -23,12 +24,14 @@ function(shelvix_add_moduleinfo bundle_dir)
 
   if(CMAKE_CROSSCOMPILING)
     set(SHELVIX_HOST_CXX c++ CACHE STRING "C++ compiler of the build machine, for build-time generators")
-    set(generator ${PROJECT_BINARY_DIR}/build-machine/generate_moduleinfo)
+    set(generator ${PROJECT_BINARY_DIR}/build-machine/generate_moduleinfo_${multichannel})
     file(GLOB headers ${PROJECT_SOURCE_DIR}/tools/moduleinfo/*.h ${PROJECT_SOURCE_DIR}/vst3/abi/*.h)
     add_custom_command(OUTPUT ${generator}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/build-machine
-      COMMAND ${SHELVIX_HOST_CXX} -std=c++20 -O1 -I${PROJECT_SOURCE_DIR} ${sources} -o ${generator}
-      DEPENDS ${sources} ${headers} ${PROJECT_SOURCE_DIR}/vst3/class_data.h ${PROJECT_SOURCE_DIR}/metadata/identity.h
+      COMMAND ${SHELVIX_HOST_CXX} -std=c++20 -O1 -I${PROJECT_SOURCE_DIR} -DSHELVIX_VST3_MULTICHANNEL=${multichannel}
+              ${sources} -o ${generator}
+      DEPENDS ${sources} ${headers} ${PROJECT_SOURCE_DIR}/vst3/class_data.h ${PROJECT_SOURCE_DIR}/vst3/edition.h
+              ${PROJECT_SOURCE_DIR}/metadata/identity.h
       COMMENT "Building the moduleinfo generator for the build machine"
       VERBATIM)
     set(generator_command ${generator})
@@ -39,11 +42,13 @@ function(shelvix_add_moduleinfo bundle_dir)
       message(WARNING "nlohmann-json not found: the bundle gets no moduleinfo.json")
       return()
     endif()
-    add_executable(shelvix_moduleinfo_generator ${sources})
-    target_include_directories(shelvix_moduleinfo_generator PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(shelvix_moduleinfo_generator PRIVATE nlohmann_json::nlohmann_json)
-    set(generator_command $<TARGET_FILE:shelvix_moduleinfo_generator>)
-    set(generator_depends shelvix_moduleinfo_generator)
+    set(generator ${module_target}_moduleinfo_generator)
+    add_executable(${generator} ${sources})
+    target_include_directories(${generator} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_definitions(${generator} PRIVATE SHELVIX_VST3_MULTICHANNEL=${multichannel})
+    target_link_libraries(${generator} PRIVATE nlohmann_json::nlohmann_json)
+    set(generator_command $<TARGET_FILE:${generator}>)
+    set(generator_depends ${generator})
   endif()
 
   add_custom_command(OUTPUT ${json}
@@ -52,8 +57,9 @@ function(shelvix_add_moduleinfo bundle_dir)
     DEPENDS ${generator_depends}
     COMMENT "Writing ${bundle_name}.vst3/Contents/Resources/moduleinfo.json"
     VERBATIM)
-  add_custom_target(shelvix_moduleinfo ALL DEPENDS ${json})
-  add_dependencies(shelvix shelvix_moduleinfo)
+  add_custom_target(${module_target}_moduleinfo ALL DEPENDS ${json})
+  add_dependencies(${module_target} ${module_target}_moduleinfo)
 endfunction()
 
-shelvix_add_moduleinfo(${SHELVIX_BUNDLE_DIR})
+shelvix_add_moduleinfo(shelvix ${SHELVIX_BUNDLE_DIR} 0)
+shelvix_add_moduleinfo(shelvix_stereo ${SHELVIX_STEREO_BUNDLE_DIR} 1)

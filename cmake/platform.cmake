@@ -31,3 +31,4 @@ else()
 endif()
 
 set(SHELVIX_BUNDLE_DIR ${PROJECT_BINARY_DIR}/shelvix.vst3)
+set(SHELVIX_STEREO_BUNDLE_DIR ${PROJECT_BINARY_DIR}/shelvix-stereo.vst3)

@@ -26,6 +26,10 @@ void exchangeInit(ValueExchange* exchange, const float (&values)[parameterCount]
 
 void exchangeReconcileNow(ValueExchange* exchange, Engine* engine)
 {
+    // Marked agreed before the values are read: a change that the audio
+    // thread stores without the lock meanwhile (a host activating while it
+    // processes) clears the mark after this, for the next pass.
+    std::atomic_ref<uint8_t>(exchange->valuesSynced).store(1, std::memory_order_seq_cst);
     for (uint64_t k = 0; k < parameterCount; ++k) {
         const uint64_t index = parameterRecordAt(k)->index;
         if (exchange->stateLoaded) {
@@ -36,7 +40,6 @@ void exchangeReconcileNow(ValueExchange* exchange, Engine* engine)
             engineSetParameter(engine, index, exchange->sharedValues[k]);
         }
     }
-    setSynced(exchange, 1);
     exchange->stateLoaded = 0;
 }
 

@@ -10,8 +10,9 @@
 // - Every holder leaves the flags saying what it did, so nothing taken under
 //   a busy lock is lost: a load (exchangeLoadState) clears valuesSynced and
 //   sets stateLoaded, a save (exchangeSnapshot) clears valuesSynced, a
-//   reconciliation sets valuesSynced and clears stateLoaded. valuesSynced set
-//   means both sets agree.
+//   reconciliation sets valuesSynced and clears stateLoaded, a change the
+//   audio thread stores without the lock clears valuesSynced. valuesSynced
+//   set means both sets agree.
 //
 // A format's audio pass: exchangeTry once; if held, exchangeReconcile; then
 // exchangeStoreChange for each change the host sends, saying whether the lock
@@ -77,13 +78,19 @@ inline void exchangeReconcile(ValueExchange* exchange, Engine* engine)
 }
 
 // A changed plain value of parameter k: into audioValues always; with the
-// lock held also into sharedValues and the engine.
+// lock held also into sharedValues and the engine. Without it the sets now
+// disagree, and the next pass that gets the lock must reconcile: a load or a
+// save holding the lock says so itself, but a host that activates while it
+// processes (against the threading rules) would leave them marked agreed,
+// and the value sent again would be skipped as unchanged.
 inline void exchangeStoreChange(ValueExchange* exchange, uint64_t k, float plain, bool locked, Engine* engine)
 {
     exchange->audioValues[k] = plain;
     if (locked) {
         exchange->sharedValues[k] = plain;
         engineSetParameter(engine, parameterRecordAt(k)->index, plain);
+    } else {
+        std::atomic_ref<uint8_t>(exchange->valuesSynced).store(0, std::memory_order_seq_cst);
     }
 }
 

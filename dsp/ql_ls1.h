@@ -127,20 +127,21 @@ inline float ql_ls1_step(ql_ls1_coeffs* c, ql_ls1_state* s, float x)
     return ql_ls1_output(&c->dry_gain, &c->lp_gain, &s->lp1_state, x, c->lp1.coef_x, c->lp1.coef_v, c->lp1.cutoff_rcp);
 }
 
-// The locals of ql_ls1_process that the glide works on.
+// The glide's share of a block: the parameters' records on local copies, so
+// that the smoothed values stay in registers (the output may alias the
+// records as far as the compiler knows).
 struct ql_ls1_block {
     ql_lp1_coeffs lp1;
     ql_gain_coeffs dry_gain;
     ql_gain_coeffs lp_gain;
-    ql_lp1_state st;
 };
 
-// Filters samples i, i + 1, ... group by group of W while the low-pass
-// glides (see ql_lp1_glide), with the coefficients of the next group and the
+// Makes frames i, i + 1, ... group by group of W while the low-pass glides
+// (see ql_lp1_glide), with the coefficients of the next group and the
 // smoothed values of the one after computed alongside; the groups left over
-// go at half the width, down to 4. Returns the index after the last sample
-// filtered: the rest are fewer than 4, or the glide has ended.
-template<int W> QL_HOT size_t ql_ls1_glide(ql_ls1_block* b, const float* in, float* out, size_t i, size_t n)
+// go at half the width, down to 4. Returns the index after the last frame
+// made: the rest are fewer than 4, or the glide has ended.
+template<int W, class Frames> QL_HOT size_t ql_ls1_glide(ql_ls1_block* b, Frames& frames, size_t i, size_t n)
 {
     const size_t groups = (n - i) / W;
     if (groups != 0 && ql_lp1_is_moving(&b->lp1)) {
@@ -161,18 +162,16 @@ template<int W> QL_HOT size_t ql_ls1_glide(ql_ls1_block* b, const float* in, flo
                 if (has_next)
                     next = ql_lp1_glide_coeffs<W>(&b->lp1, &glide, values);
                 for (size_t k = 0; k < W; ++k, ++i)
-                    out[i] = ql_ls1_output(&b->dry_gain, &b->lp_gain, &b->st, in[i], now.coef_x[k], now.coef_v[k],
-                                           now.cutoff_rcp[k]);
+                    frames.frame(i, &b->dry_gain, &b->lp_gain, now.coef_x[k], now.coef_v[k], now.cutoff_rcp[k]);
             } else {
                 // The values of the group after next step between the
-                // samples (see ql_lp1_glide_lanes).
+                // frames (see ql_lp1_glide_lanes).
                 if (has_next)
                     next = ql_lp1_glide_coeffs<W>(&b->lp1, &glide, values);
                 ql_lp1_glide_lanes<W> lanes;
                 ql_lp1_glide_lanes_begin<W>(&glide, &lanes);
                 for (size_t k = 0; k < W; ++k, ++i) {
-                    out[i] = ql_ls1_output(&b->dry_gain, &b->lp_gain, &b->st, in[i], now.coef_x[k], now.coef_v[k],
-                                           now.cutoff_rcp[k]);
+                    frames.frame(i, &b->dry_gain, &b->lp_gain, now.coef_x[k], now.coef_v[k], now.cutoff_rcp[k]);
                     if (has_after)
                         ql_lp1_glide_lane<W>(&glide, &lanes, k);
                 }
@@ -188,32 +187,29 @@ template<int W> QL_HOT size_t ql_ls1_glide(ql_ls1_block* b, const float* in, flo
         ql_lp1_glide_end<W>(&b->lp1, &glide);
     }
     if constexpr (W > 4)
-        return ql_ls1_glide<W / 2>(b, in, out, i, n);
+        return ql_ls1_glide<W / 2>(b, frames, i, n);
     else
         return i;
 }
 
-// ql_ls1_process with the glide in groups of W samples (4, 8 or 16); every
-// width gives the same bits. W > 4 belongs in a function built for vectors
-// of that width (see engine/engine_glide_paths.h).
-// Each input sample is read before its output is written: in == out is fine.
-template<int W>
-QL_HOT void ql_ls1_process_lanes(ql_ls1_coeffs* c, ql_ls1_state* s, const float* in, float* out, size_t n)
+// The block in two steps that meet here: the coefficients of each sample
+// (the glide, computed group by group of W = 4, 8 or 16 samples; every width
+// gives the same bits) and the recurrences that use them, which `frames`
+// runs: frames.frame(i, dry_gain, lp_gain, coef_x, coef_v, cutoff_rcp) makes
+// frame i of every channel it holds, stepping the two gain smoothers once
+// (ql_ls1_mono_frames below for one channel, dsp/ql_ls1_channels.h for
+// several). W > 4 belongs in a function built for vectors of that width
+// (engine/engine_glide_paths.h).
+template<int W, class Frames> QL_HOT void ql_ls1_process_frames(ql_ls1_coeffs* c, Frames& frames, size_t n)
 {
     ql_ls1_update_coeffs_block(c);
-    // The output may alias the records as far as the compiler knows: the loop
-    // works on local copies, so that the smoothed values and the filter memory
-    // stay in registers. The filter memory is copied field by field: a
-    // whole-record copy lets Clang keep it in integer registers.
-    ql_ls1_block b{c->lp1, c->dry_gain, c->lp_gain, {}};
-    b.st.y_z1 = s->lp1_state.y_z1;
-    b.st.v_z1 = s->lp1_state.v_z1;
-    size_t i = ql_ls1_glide<W>(&b, in, out, 0, n);
+    ql_ls1_block b{c->lp1, c->dry_gain, c->lp_gain};
+    size_t i = ql_ls1_glide<W>(&b, frames, 0, n);
     if (ql_lp1_is_moving(&b.lp1)) {
         // Fewer than four samples left in a glide.
         for (; i < n; ++i) {
             ql_lp1_do_update_coeffs(&b.lp1, false);
-            out[i] = ql_ls1_output(&b.dry_gain, &b.lp_gain, &b.st, in[i], b.lp1.coef_x, b.lp1.coef_v, b.lp1.cutoff_rcp);
+            frames.frame(i, &b.dry_gain, &b.lp_gain, b.lp1.coef_x, b.lp1.coef_v, b.lp1.cutoff_rcp);
         }
     } else {
         // Settled: the low-pass update would return at once on every sample.
@@ -221,13 +217,41 @@ QL_HOT void ql_ls1_process_lanes(ql_ls1_coeffs* c, ql_ls1_state* s, const float*
         const float coef_v = b.lp1.coef_v;
         const float cutoff_rcp = b.lp1.cutoff_rcp;
         for (; i < n; ++i)
-            out[i] = ql_ls1_output(&b.dry_gain, &b.lp_gain, &b.st, in[i], coef_x, coef_v, cutoff_rcp);
+            frames.frame(i, &b.dry_gain, &b.lp_gain, coef_x, coef_v, cutoff_rcp);
     }
     c->lp1 = b.lp1;
     c->dry_gain = b.dry_gain;
     c->lp_gain = b.lp_gain;
-    s->lp1_state.y_z1 = b.st.y_z1;
-    s->lp1_state.v_z1 = b.st.v_z1;
+}
+
+// One channel's recurrence, on a local copy of its memory. The memory is
+// copied field by field: a whole-record copy lets Clang keep it in integer
+// registers.
+struct ql_ls1_mono_frames {
+    const float* in;
+    float* out;
+    ql_lp1_state st;
+
+    QL_HOT void frame(size_t i, ql_gain_coeffs* dry_gain, ql_gain_coeffs* lp_gain, float coef_x, float coef_v,
+                      float cutoff_rcp)
+    {
+        out[i] = ql_ls1_output(dry_gain, lp_gain, &st, in[i], coef_x, coef_v, cutoff_rcp);
+    }
+};
+
+// ql_ls1_process with the glide in groups of W.
+// Each input sample is read before its output is written: in == out is fine.
+template<int W>
+QL_HOT void ql_ls1_process_lanes(ql_ls1_coeffs* c, ql_ls1_state* s, const float* in, float* out, size_t n)
+{
+    ql_ls1_mono_frames frames;
+    frames.in = in;
+    frames.out = out;
+    frames.st.y_z1 = s->lp1_state.y_z1;
+    frames.st.v_z1 = s->lp1_state.v_z1;
+    ql_ls1_process_frames<W>(c, frames, n);
+    s->lp1_state.y_z1 = frames.st.y_z1;
+    s->lp1_state.v_z1 = frames.st.v_z1;
 }
 
 // The portable width: SSE2 on x86-64, NEON on AArch64.

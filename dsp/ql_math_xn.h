@@ -20,6 +20,12 @@
 
 #include "dsp/ql_math.h"
 
+// The 8- and 16-lane vectors pass only between inline functions inlined into
+// a function built for their width, never across a call: GCC's notes on their
+// calling convention do not apply. Not popped: GCC reports them at the end of
+// the file that includes this one, where it instantiates the templates.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 // The glide loop depends on these being inlined into it, so that its
 // values stay in registers (and are built for the target of that loop).
 #define QL_HOT inline __attribute__((always_inline))

@@ -70,16 +70,20 @@ inline constexpr float engineMemoryLimit = 0x1p104f;  // FLT_MAX / 2^24
 // the next block of finite samples comes out finite, from the coefficients it
 // starts with. Once per block: the per-sample loop stays as it is. NaN fails
 // both comparisons.
-inline void engineRecoverMemory(Engine* engine)
+inline void engineRecoverChannel(ql_lp1_state* s, float cutoffRcp)
 {
-    ql_lp1_state& s = engine->state.lp1_state;
-    const float v = s.v_z1 * engine->coeffs.lp1.cutoff_rcp;
-    const bool usable = s.y_z1 >= -engineMemoryLimit && s.y_z1 <= engineMemoryLimit && v >= -engineMemoryLimit &&
+    const float v = s->v_z1 * cutoffRcp;
+    const bool usable = s->y_z1 >= -engineMemoryLimit && s->y_z1 <= engineMemoryLimit && v >= -engineMemoryLimit &&
                         v <= engineMemoryLimit;
     if (!usable) {
-        s.y_z1 = 0.0f;
-        s.v_z1 = 0.0f;
+        s->y_z1 = 0.0f;
+        s->v_z1 = 0.0f;
     }
+}
+
+inline void engineRecoverMemory(Engine* engine)
+{
+    engineRecoverChannel(&engine->state.lp1_state, engine->coeffs.lp1.cutoff_rcp);
 }
 
 // True when the next block recomputes low-pass coefficients: a change not yet

@@ -1,15 +1,18 @@
 // engineProcess in the layout that suits each of its two paths, for a
-// format's process call. Either path gives the same bits; the choice only
-// decides how the code is laid out.
+// format's process call, for the mono Engine and the MultichannelEngine.
+// Either path gives the same bits; the choice only decides how the code is
+// laid out.
 #pragma once
 
 #include <cstddef>
 
 #include "engine/engine.h"
+#include "engine/engine_channels.h"
 
 // The glide runs as a call of its own, laid out as the engine alone is: its
 // vector loop, flattened into the process call, is laid out worse.
-__attribute__((noinline)) static void engineProcessGliding(Engine* engine, const float* const* inputs,
+template<class AnyEngine>
+__attribute__((noinline)) static void engineProcessGliding(AnyEngine* engine, const float* const* inputs,
                                                            float* const* outputs, size_t n)
 {
     engineProcess(engine, inputs, outputs, n);
@@ -17,14 +20,16 @@ __attribute__((noinline)) static void engineProcessGliding(Engine* engine, const
 
 // The settled block, flattened into the process call: at -O2 it would stay a
 // call of its own, whose frame is a share of the cost at small blocks.
-__attribute__((flatten)) static void engineProcessSettled(Engine* engine, const float* const* inputs,
+template<class AnyEngine>
+__attribute__((flatten)) static void engineProcessSettled(AnyEngine* engine, const float* const* inputs,
                                                           float* const* outputs, size_t n)
 {
     engineProcess(engine, inputs, outputs, n);
 }
 
 // A glide that starts with this block's change may take either path.
-static inline void engineProcessBlock(Engine* engine, const float* const* inputs, float* const* outputs, size_t n)
+template<class AnyEngine>
+static inline void engineProcessBlock(AnyEngine* engine, const float* const* inputs, float* const* outputs, size_t n)
 {
     if (engineCoefficientsMoving(engine))
         engineProcessGliding(engine, inputs, outputs, n);

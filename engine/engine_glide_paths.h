@@ -16,6 +16,7 @@
 #endif
 
 #include "dsp/ql_ls1.h"
+#include "dsp/ql_ls1_channels.h"
 
 struct EngineGlidePath {
     const char* name;  // as the tests and the benchmarks report it
@@ -76,6 +77,20 @@ engineProcessLanes16(ql_ls1_coeffs* c, ql_ls1_state* s, const float* in, float* 
 {
     ql_ls1_process_lanes<16>(c, s, in, out, n);
 }
+
+__attribute__((target("avx2,no-fma"), noinline)) inline void
+engineProcessChannelsLanes8(ql_ls1_coeffs* c, ql_lp1_state* memory, size_t channels, const float* const* in,
+                            float* const* out, size_t n)
+{
+    ql_ls1_process_channels_lanes<8>(c, memory, channels, in, out, n);
+}
+
+__attribute__((target("avx512f,avx512dq,avx512vl,avx2,no-fma"), noinline)) inline void
+engineProcessChannelsLanes16(ql_ls1_coeffs* c, ql_lp1_state* memory, size_t channels, const float* const* in,
+                             float* const* out, size_t n)
+{
+    ql_ls1_process_channels_lanes<16>(c, memory, channels, in, out, n);
+}
 #endif
 
 // The shelf's block on the path of the given width; a width this build
@@ -92,4 +107,19 @@ inline void engineProcessWithLanes(uint8_t lanes, ql_ls1_coeffs* c, ql_ls1_state
     (void)lanes;
 #endif
     ql_ls1_process(c, s, in, out, n);
+}
+
+// The same for the channels of ql_ls1_process_channels.
+inline void engineProcessChannelsWithLanes(uint8_t lanes, ql_ls1_coeffs* c, ql_lp1_state* memory, size_t channels,
+                                           const float* const* in, float* const* out, size_t n)
+{
+#if defined(__x86_64__)
+    if (lanes == 16)
+        return engineProcessChannelsLanes16(c, memory, channels, in, out, n);
+    if (lanes == 8)
+        return engineProcessChannelsLanes8(c, memory, channels, in, out, n);
+#else
+    (void)lanes;
+#endif
+    ql_ls1_process_channels(c, memory, channels, in, out, n);
 }

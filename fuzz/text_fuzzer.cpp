@@ -9,7 +9,7 @@
 //
 // Beyond surviving: the parser gives exactly the value of the documented
 // arithmetic and never reads past the terminator; getParamValueByString
-// answers the normalized value of that number (never NaN) and leaves the
+// answers the normalized value of that number clamped into 0..1 (never NaN) and leaves the
 // text alone; the written text ends inside the 128 units, leaves the units
 // after its terminator untouched, reads as a sign, digits, a point and two
 // decimals, is the documented text wherever that is made of digits, and
@@ -147,10 +147,12 @@ void readText(IEditController* controller, Input& in)
     }
     FUZZ_REQUIRE(result == kResultOk, "getParamValueByString answered %d", result);
     FUZZ_REQUIRE(normalized == normalized, "getParamValueByString gave NaN for %.17g", expected);
-    const double mapped = toNormalized(slot, expected);
-    // A negative frequency has no normalized value: taken as the bottom of the range.
-    FUZZ_REQUIRE(mapped != mapped ? normalized == 0.0 : sameBits(normalized, mapped),
-                 "getParamValueByString gave %.17g for %.17g, expected %.17g", normalized, expected, mapped);
+    const double unclamped = toNormalized(slot, expected);
+    // A negative frequency has no normalized value: taken as the bottom of the
+    // range; anything else is clamped into 0..1.
+    const double mapped = unclamped != unclamped || unclamped <= 0 ? 0.0 : unclamped >= 1 ? 1.0 : unclamped;
+    FUZZ_REQUIRE(sameBits(normalized, mapped), "getParamValueByString gave %.17g for %.17g, expected %.17g", normalized,
+                 expected, mapped);
 }
 
 // A normalized value that often lands on plain values worth writing: the

@@ -3,6 +3,8 @@
 // describes and creates from these rows, each object's queryInterface reads
 // its row's interface list, and tools/moduleinfo writes moduleinfo.json from
 // them at build time. Name, version and vendor come from metadata/identity.h.
+// Each edition (vst3/edition.h) has class ids and names of its own; the mono
+// edition's never change, since saved projects name them.
 #pragma once
 
 #include <cstddef>
@@ -12,22 +14,38 @@
 #include "vst3/abi/component.h"
 #include "vst3/abi/edit_controller.h"
 #include "vst3/abi/factory.h"
+#include "vst3/edition.h"
 
-inline constexpr TUID dataPluginCID = makeTuid(0xF8922925, 0xED124B04, 0xA217ED5B, 0x6EAB377C);
-inline constexpr TUID dataControllerCID = makeTuid(0x034F73BA, 0xFF314F94, 0x9192EEB4, 0xE2B98077);
+inline constexpr TUID dataMonoPluginCID = makeTuid(0xF8922925, 0xED124B04, 0xA217ED5B, 0x6EAB377C);
+inline constexpr TUID dataMonoControllerCID = makeTuid(0x034F73BA, 0xFF314F94, 0x9192EEB4, 0xE2B98077);
+inline constexpr TUID dataStereoPluginCID = makeTuid(0x5B0E61C4, 0x8D2A4F73, 0xB6E9317A, 0x40C2D95E);
+inline constexpr TUID dataStereoControllerCID = makeTuid(0xC71A38F0, 0x264B4E1D, 0x9F53A8B2, 0x1D7E640B);
 
 // UTF-16 texts of the Unicode class description, zero-filled to 64 units.
-inline constexpr char16 dataProductNameW[64] = u"Quarlen 1st-order low shelf example";
-inline constexpr char16 dataVST3ControllerNameW[64] = u"Quarlen 1st-order low shelf example Controller";
+inline constexpr char16 dataMonoProductNameW[64] = u"Quarlen 1st-order low shelf example";
+inline constexpr char16 dataMonoControllerNameW[64] = u"Quarlen 1st-order low shelf example Controller";
+inline constexpr char16 dataStereoProductNameW[64] = u"Quarlen 1st-order low shelf example (stereo)";
+inline constexpr char16 dataStereoControllerNameW[64] = u"Quarlen 1st-order low shelf example (stereo) Controller";
 inline constexpr char16 dataProductVersionW[64] = u"1.3.0.1";
 inline constexpr char16 dataVST3SDKVersionW[64] = u"VST 3.7.12";
 
 // 8-bit texts of the factory and of the 8-bit class descriptions.
-inline constexpr char dataControllerName[] = "Quarlen 1st-order low shelf example Controller";
+inline constexpr char dataMonoControllerName[] = "Quarlen 1st-order low shelf example Controller";
+inline constexpr char dataStereoControllerName[] = "Quarlen 1st-order low shelf example (stereo) Controller";
 inline constexpr char dataSdkVersion[] = "VST VST 3.7.12 | Varlo";
 inline constexpr char dataProcessorCategory[] = "Audio Module Class";
 inline constexpr char dataControllerCategory[] = "Component Controller Class";
 inline constexpr char dataProcessorSubCategories[] = "Fx|Filter";
+
+// This edition's ids and names.
+inline constexpr const TUID& dataPluginCID = vst3Multichannel ? dataStereoPluginCID : dataMonoPluginCID;
+inline constexpr const TUID& dataControllerCID = vst3Multichannel ? dataStereoControllerCID : dataMonoControllerCID;
+inline constexpr const char* dataEditionName = vst3Multichannel ? dataStereoProductName : dataProductName;
+inline constexpr const char16 (&dataEditionNameW)[64] = vst3Multichannel ? dataStereoProductNameW
+                                                                         : dataMonoProductNameW;
+inline constexpr const char* dataControllerName = vst3Multichannel ? dataStereoControllerName : dataMonoControllerName;
+inline constexpr const char16 (&dataControllerNameW)[64] = vst3Multichannel ? dataStereoControllerNameW
+                                                                            : dataMonoControllerNameW;
 
 // PFactoryInfo flags: the factory offers the Unicode class descriptions.
 inline constexpr int32_t dataFactoryFlags = kFactoryFlagUnicode;
@@ -84,11 +102,11 @@ struct ClassRow {
 
 // In factory order: the index a host passes to getClassInfo is the position.
 inline constexpr ClassRow classRows[] = {
-    {ClassObject::processor, &dataPluginCID, dataProcessorCategory, dataProductName, &dataProductNameW, kDistributable,
+    {ClassObject::processor, &dataPluginCID, dataProcessorCategory, dataEditionName, &dataEditionNameW, kDistributable,
      kManyInstances, dataProcessorSubCategories, processorInterfaces,
      sizeof processorInterfaces / sizeof processorInterfaces[0]},
-    {ClassObject::controller, &dataControllerCID, dataControllerCategory, dataControllerName, &dataVST3ControllerNameW,
-     0, kManyInstances, "", controllerInterfaces, sizeof controllerInterfaces / sizeof controllerInterfaces[0]},
+    {ClassObject::controller, &dataControllerCID, dataControllerCategory, dataControllerName, &dataControllerNameW, 0,
+     kManyInstances, "", controllerInterfaces, sizeof controllerInterfaces / sizeof controllerInterfaces[0]},
 };
 inline constexpr int32_t classCount = sizeof classRows / sizeof classRows[0];
 

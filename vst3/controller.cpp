@@ -142,7 +142,10 @@ static tresult controllerGetParamStringByValue(IEditController*, ParamID id, Par
     return kResultOk;
 }
 
-// The text read as the core reads it, its number taken by the core's rule.
+// The text read as the core reads it, its number taken by the core's rule,
+// then clamped into 0..1: a normalized value lies there by definition, and a
+// host may write the answer straight into its automation ("50" dB would be
+// 1.75, "0" Hz minus infinity).
 static tresult controllerGetParamValueByString(IEditController*, ParamID id, TChar* string, ParamValue* valueNormalized)
 {
     if (!string || !valueNormalized)
@@ -152,7 +155,8 @@ static tresult controllerGetParamValueByString(IEditController*, ParamID id, TCh
         return kResultFalse;
     double typed;
     TCharToD(string, &typed);
-    *valueNormalized = parameterNormalizedOfNumber(record, typed);
+    const double normalized = parameterNormalizedOfNumber(record, typed);
+    *valueNormalized = normalized > 0 ? (normalized < 1 ? normalized : 1.0) : 0.0;
     return kResultOk;
 }
 

@@ -67,6 +67,7 @@ static void setInitialValues(Processor* processor)
         engineSetParameter(&processor->engine, parameterInData[k].index, defaults[k]);
     }
     exchangeInit(&processor->exchange, defaults);
+    processor->arrangement = dataBusArrangement;
     processor->processingEnabled = 0;
     processor->inputBusActive = 0;
     processor->outputBusActive = 0;
@@ -129,12 +130,13 @@ static const BusInfo* audioBus(int32_t type, int32_t dir, int32_t index)
     return nullptr;
 }
 
-static tresult pluginGetBusInfo(IComponent*, int32_t type, int32_t dir, int32_t index, BusInfo* bus)
+static tresult pluginGetBusInfo(IComponent* self, int32_t type, int32_t dir, int32_t index, BusInfo* bus)
 {
     const BusInfo* info = audioBus(type, dir, index);
     if (!info || !bus)
         return kInvalidArgument;
     *bus = *info;
+    bus->channelCount = static_cast<int32_t>(arrangementChannels(processorOf(self)->arrangement));
     return kResultOk;
 }
 
@@ -161,7 +163,8 @@ static tresult pluginSetActive(IComponent* self, TBool state)
     processor->processingEnabled = processor->inputBusActive && processor->outputBusActive;
     // A state loaded before activation is the one to start on: taken before
     // the reset, so that the first block plays it without a glide.
-    exchangeAdopt(&processor->exchange, &processor->engine);
+    exchangeAdopt(&processor->exchange, engineForParameters(&processor->engine));
+    editionSetChannels(&processor->engine, arrangementChannels(processor->arrangement));
     engineSetSampleRate(&processor->engine, processor->sampleRate);
     engineReset(&processor->engine);
     return kResultOk;
@@ -169,21 +172,31 @@ static tresult pluginSetActive(IComponent* self, TBool state)
 
 // ---- IAudioProcessor ----
 
-static tresult pluginSetBusArrangements(IAudioProcessor*, SpeakerArrangement* inputs, int32_t numIns,
+// One bus each way of one supported arrangement is taken. Anything else is
+// kResultFalse, with the arrangement closest to the input's proposal (the
+// output's without one) made current, as the interface asks. The engine
+// takes the channel count at the next activation: a host that changes the
+// arrangement while active gets silence until it activates again.
+static tresult pluginSetBusArrangements(IAudioProcessor* self, SpeakerArrangement* inputs, int32_t numIns,
                                         SpeakerArrangement* outputs, int32_t numOuts)
 {
+    Processor* processor = RECORD_OF(Processor, vtblIAudioProcessor, self);
     if (numIns < 0 || numOuts < 0 || (numIns > 0 && !inputs) || (numOuts > 0 && !outputs))
         return kInvalidArgument;
-    if (numIns == 1 && numOuts == 1 && inputs[0] == dataBusArrangement && outputs[0] == dataBusArrangement)
+    if (numIns == 1 && numOuts == 1 && inputs[0] == outputs[0] && arrangementSupported(inputs[0])) {
+        processor->arrangement = inputs[0];
         return kResultOk;
+    }
+    if (numIns > 0 || numOuts > 0)
+        processor->arrangement = arrangementClosest(numIns > 0 ? inputs[0] : outputs[0], processor->arrangement);
     return kResultFalse;
 }
 
-static tresult pluginGetBusArrangement(IAudioProcessor*, int32_t dir, int32_t index, SpeakerArrangement* arr)
+static tresult pluginGetBusArrangement(IAudioProcessor* self, int32_t dir, int32_t index, SpeakerArrangement* arr)
 {
     if ((dir != kInput && dir != kOutput) || index != 0 || !arr)
         return kInvalidArgument;
-    *arr = dataBusArrangement;
+    *arr = RECORD_OF(Processor, vtblIAudioProcessor, self)->arrangement;
     return kResultOk;
 }
 

@@ -2,12 +2,6 @@
 // threads through the exchange (core/value_exchange.h has the rule).
 #include "vst3/processor.h"
 
-// Queues read per call, at most. A host sends one queue per parameter that
-// changes (two here); a list that claims millions must not hold the audio
-// thread for a second. 1024 queues cost some 16 us a call, a few per cent of
-// the shortest block a host plays; queues past them are not read.
-static constexpr int32_t maxQueuesPerCall = 1024;
-
 // The point of a queue that applies now: its first point before the block if
 // it lies at offset 0, its last point after the block if it lies later.
 static bool pointForNow(IParamValueQueue* queue, bool beforeBlock, ParamValue* value)
@@ -21,9 +15,19 @@ static bool pointForNow(IParamValueQueue* queue, bool beforeBlock, ParamValue* v
     return queue->lpVtbl->getPoint(queue, points - 1, &offset, value) == kResultOk && offset > 0;
 }
 
-void processQueues(Processor* processor, ProcessData* data, int32_t reported, bool beforeBlock, bool locked, bool tried)
+bool pointChanges(const ValueExchange* exchange, uint64_t k, ParamValue value, float* plain)
 {
-    ValueExchange* exchange = &processor->exchange;
+    // A foreign ID names no table entry, and a NaN would reach the filters.
+    if (k >= parameterCount || value != value)
+        return false;
+    const ParamData* record = parameterRecordAt(k);
+    const double adjusted = parameterAdjust(record, parameterNormalizedToPlain(record, value));
+    *plain = static_cast<float>(adjusted);
+    return static_cast<double>(exchange->audioValues[k]) != adjusted;
+}
+
+bool queuesLock(ValueExchange* exchange, bool tried, bool locked)
+{
     // Tried after the count (the sets agreed before it): a setState or
     // getState that came in between has made them disagree again, and the
     // call goes on as if that one still held the lock, so that a
@@ -33,6 +37,13 @@ void processQueues(Processor* processor, ProcessData* data, int32_t reported, bo
         if (!locked)
             exchangeRelease(exchange);
     }
+    return locked;
+}
+
+void processQueues(Processor* processor, ProcessData* data, int32_t reported, bool beforeBlock, bool locked, bool tried)
+{
+    ValueExchange* exchange = &processor->exchange;
+    locked = queuesLock(exchange, tried, locked);
     const int32_t count = reported < maxQueuesPerCall ? reported : maxQueuesPerCall;
     for (int32_t i = 0; i < count; ++i) {
         IParameterChanges* changes = data->inputParameterChanges;
@@ -42,15 +53,11 @@ void processQueues(Processor* processor, ProcessData* data, int32_t reported, bo
         ParamValue value;
         if (!pointForNow(queue, beforeBlock, &value))
             continue;
-        // A foreign ID names no table entry, and a NaN would reach the filters.
         const uint64_t k = parameterIndexById(queue->lpVtbl->getParameterId(queue));
-        if (k >= parameterCount || value != value)
+        float plain;
+        if (!pointChanges(exchange, k, value, &plain))
             continue;
-        const ParamData* record = parameterRecordAt(k);
-        const double plain = parameterAdjust(record, parameterNormalizedToPlain(record, value));
-        if (static_cast<double>(exchange->audioValues[k]) == plain)
-            continue;
-        exchangeStoreChange(exchange, k, static_cast<float>(plain), locked, &processor->engine);
+        exchangeStoreChange(exchange, k, plain, locked, engineForParameters(&processor->engine));
     }
     if (locked)
         exchangeRelease(exchange);

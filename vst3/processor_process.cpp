@@ -52,6 +52,28 @@ static bool gatherBlock(Processor* processor, const ProcessData* data)
     return inputs == 1 && outputs == 1 && processor->inputChannels[0] && processor->outputChannels[0];
 }
 
+// The multichannel edition's rule: one bus each way, both of the channel
+// count the engine was activated with, every pointer usable. A host whose
+// numChannels disagrees gets silence: nothing is read or written past the
+// channels it names.
+static bool gatherAllChannels(Processor* processor, const ProcessData* data)
+{
+    const AudioBusBuffers* in = data->inputs;
+    const AudioBusBuffers* out = data->outputs;
+    const size_t channels = editionChannels(&processor->engine);
+    if (data->numInputs < 1 || data->numOutputs < 1 || !in || !out || in->numChannels < 0 ||
+        static_cast<size_t>(in->numChannels) != channels || out->numChannels != in->numChannels ||
+        !in->channelBuffers32 || !out->channelBuffers32)
+        return false;
+    for (size_t ch = 0; ch < channels; ++ch) {
+        processor->inputChannels[ch] = in->channelBuffers32[ch];
+        processor->outputChannels[ch] = out->channelBuffers32[ch];
+        if (!processor->inputChannels[ch] || !processor->outputChannels[ch])
+            return false;
+    }
+    return true;
+}
+
 tresult pluginProcess(IAudioProcessor* self, ProcessData* data)
 {
     Processor* processor = RECORD_OF(Processor, vtblIAudioProcessor, self);
@@ -66,6 +88,14 @@ tresult pluginProcess(IAudioProcessor* self, ProcessData* data)
         return kInvalidArgument;
     }
     const DenormalMode callerMode = denormalModeEnter();
+    if constexpr (vst3Multichannel) {
+        const bool audio = data->numSamples >= 0 && processor->processingEnabled && gatherAllChannels(processor, data);
+        if (data->numSamples >= 0 && !audio)
+            writeSilence(data, &AudioBusBuffers::channelBuffers32);
+        processBlockAtPoints(processor, data, audio);
+        denormalModeLeave(callerMode);
+        return kResultOk;
+    }
     const int32_t queues = processParams(processor, data, true, false);
     // A negative count is no count: nothing is filtered or written.
     if (data->numSamples >= 0) {

@@ -1,44 +1,37 @@
 // The params extension as a host's generic editor reads it: the two
-// parameters' infos, and texts that are the VST 3 controller's, both ways.
+// parameters' infos, and texts that read back as they are shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
 
-#include "host/text.h"
 #include "tests/clap/clap_module.h"
-#include "tests/support/bundle.h"
-#include "tests/support/exact_numbers.h"
 
 namespace claptest {
 namespace {
 
-// The VST 3 controller's text of a plain value, and its reading of a text.
-struct Vst3Texts {
-    std::unique_ptr<host::PluginInstance> vst3 = test::instance();
-    IEditController* c = vst3->controller;
+// The text a host's editor shows for the plain value of a row.
+std::string shown(Session& s, clap_id id, double plain)
+{
+    return s.instance->valueToText(id, eventValue(id, plain)).value_or("(refused)");
+}
 
-    std::string show(clap_id id, double plain)
-    {
-        String128 text{};
-        c->lpVtbl->getParamStringByValue(c, id, vst3->plainToNormalized(id, plain), text);
-        return host::toUtf8(text);
-    }
-    // The plain value of a text as the controller reads it, clamped into the
-    // range (a CLAP value never lies outside it; the controller's need not).
-    double read(clap_id id, const std::string& typed)
-    {
-        String128 text{};
-        host::toString128(typed, text);
-        double normalized = 0;
-        c->lpVtbl->getParamValueByString(c, id, text, &normalized);
-        const ParameterRow& row = parameterRows[parameterIndexById(id)];
-        return std::clamp(c->lpVtbl->normalizedParamToPlain(c, id, normalized), row.min, row.max);
-    }
-};
+// The text with two decimals of a number of hundredths.
+std::string hundredthsText(int64_t hundredths)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%lld.%02lld", hundredths < 0 ? "-" : "",
+                  static_cast<long long>(std::llabs(hundredths) / 100),
+                  static_cast<long long>(std::llabs(hundredths) % 100));
+    return text;
+}
 
 TEST(ClapParams, TwoAutomatableParametersWithTheVst3BuildsRanges)
 {
@@ -68,90 +61,150 @@ TEST(ClapParams, TwoAutomatableParametersWithTheVst3BuildsRanges)
     EXPECT_FALSE(s.instance->paramValue(0x12345678));
 }
 
-TEST(ClapParams, TextsOfValuesAreTheVst3Controllers)
+TEST(ClapParams, TextsShowThePlainValueToTheNearestHundredth)
 {
     Session s;
-    Vst3Texts vst3;
     const struct {
         clap_id id;
         double plain;
+        const char* text;
     } cases[] = {
-        {gainId, -3.5},
-        {gainId, 0},
-        {gainId, -20},
-        {gainId, 20},
-        {gainId, -0.39999999999999},
-        {gainId, 10},
-        {gainId, 1e-9},
-        {cutoffId, 20},
-        {cutoffId, 632.4555320336759},
-        {cutoffId, 1000},
-        {cutoffId, 20000},
-        {cutoffId, 55.5},
-        {cutoffId, 12345.678},
+        {gainId, -15.6315, "-15.63"},
+        {gainId, -3.5, "-3.50"},
+        {gainId, 0, "0.00"},
+        {gainId, -0.004, "0.00"},
+        {gainId, -0.006, "-0.01"},
+        {gainId, 1e-9, "0.00"},
+        {gainId, 2.675, "2.67"},  // the double below 2.675, though 2.675 * 100 rounds to 267.5
+        {gainId, 0.125, "0.13"},  // a tie, away from zero
+        {gainId, 0.999, "1.00"},
+        {gainId, 20, "20.00"},
+        {gainId, -20, "-20.00"},
+        {cutoffId, 20, "20.00"},
+        {cutoffId, 20000, "20000.00"},
+        {cutoffId, 1000, "1000.00"},
+        {cutoffId, 632.4555320336759, "632.46"},
+        {cutoffId, 12345.678, "12345.68"},
+        {cutoffId, 55.5, "55.50"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " at " << c.plain);
-        EXPECT_EQ(s.instance->valueToText(c.id, eventValue(c.id, c.plain)), vst3.show(c.id, c.plain));
+        EXPECT_EQ(shown(s, c.id, c.plain), c.text);
     }
-    for (double position : {0.0, 0.25, 0.5, 0.5663233347786729, 0.75, 1.0}) {
-        SCOPED_TRACE(position);
-        EXPECT_EQ(s.instance->valueToText(cutoffId, position),
-                  vst3.show(cutoffId, vst3.c->lpVtbl->normalizedParamToPlain(vst3.c, cutoffId, position)));
-    }
+    // The default position, 999.9999999999999 Hz, and the ends of the scale.
+    EXPECT_EQ(s.instance->valueToText(cutoffId, parameterRows[0].defNormalized), "1000.00");
+    EXPECT_EQ(s.instance->valueToText(cutoffId, 0.0), "20.00");
+    EXPECT_EQ(s.instance->valueToText(cutoffId, 1.0), "20000.00");
+    // Outside the range and beyond numbers, as a host may ask.
+    EXPECT_EQ(s.instance->valueToText(gainId, 1e300), "inf");
+    EXPECT_EQ(s.instance->valueToText(gainId, std::nan("")), "nan");
+    EXPECT_EQ(s.instance->valueToText(gainId, -123456.789), "-123456.79");
     EXPECT_FALSE(s.instance->valueToText(0x12345678, 1));
 }
 
-TEST(ClapParams, TypedTextsReadAsTheVst3ControllerReadsThem)
+TEST(ClapParams, TypedTextsReadWithAThousandsSignUnitsAndSpaces)
 {
     Session s;
-    Vst3Texts vst3;
     const struct {
         clap_id id;
         const char* text;
+        double plain;  // after clamping
     } cases[] = {
-        {gainId, "-3.5"},    {gainId, "-3.50"},  {gainId, "50"},        {gainId, "-0"},
-        {gainId, "1,5"},     {gainId, "1e3"},    {gainId, "5."},        {gainId, "0.3"},
-        {gainId, "-25"},     {cutoffId, "1000"}, {cutoffId, "1000 Hz"}, {cutoffId, "20"},
-        {cutoffId, "20000"}, {cutoffId, "5"},    {cutoffId, "99999"},   {cutoffId, "440.5"},
+        {cutoffId, "1k", 1000},
+        {cutoffId, "2.5k", 2500},
+        {cutoffId, "2.5 kHz", 2500},
+        {cutoffId, "2.5KHZ", 2500},
+        {cutoffId, " 440 hz ", 440},
+        {cutoffId, "440Hz", 440},
+        {cutoffId, "1000", 1000},
+        {cutoffId, "20000.00", 20000},
+        {cutoffId, "99999", 20000},
+        {cutoffId, "5", 20},
+        {cutoffId, "-5", 20},
+        {cutoffId, "0", 20},
+        {gainId, "-6 dB", -6},
+        {gainId, "-6dB", -6},
+        {gainId, "+6 DB", 6},
+        {gainId, "\t-3.5 ", -3.5},
+        {gainId, "50", 20},
+        {gainId, "-25", -20},
+        {gainId, ".5", 0.5},
+        {gainId, "-.5", -0.5},
+        {gainId, "5.", 5},
+        {gainId, "0.3", 0.3},
+        {gainId, "-15.63", -15.63},
+        {gainId, "0.01k", 10},
+        {gainId, "1.23456789012345678901234", 1.2345678901234568},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const auto value = s.instance->textToValue(c.id, c.text);
         ASSERT_TRUE(value);
-        // The value read shows as the controller's text of what it read.
-        EXPECT_EQ(s.instance->valueToText(c.id, *value), vst3.show(c.id, vst3.read(c.id, c.text)));
+        EXPECT_EQ(*value, eventValue(c.id, c.plain));
     }
 }
 
-// The VST 3 controller reads ".5" as 0.5, and so does the module.
-TEST(ClapParams, ATextStartingWithAPointIsANumberAsForTheVst3Controller)
+TEST(ClapParams, TextsThatAreNoNumberOrCarryMoreAreRefused)
 {
     Session s;
-    Vst3Texts vst3;
-    for (const char* text : {".5", "-.5"}) {
-        SCOPED_TRACE(text);
-        const auto value = s.instance->textToValue(gainId, text);
-        ASSERT_TRUE(value);
-        EXPECT_EQ(s.instance->valueToText(gainId, *value), vst3.show(gainId, vst3.read(gainId, text)));
-    }
-}
-
-TEST(ClapParams, TextsThatAreNoNumberAreRefused)
-{
-    Session s;
-    for (const char* text : {"", "abc", "-", "+5", " 5", "."}) {
+    for (const char* text :
+         {"", " ", "abc", "-", "+", ".", "k", "Hz", "--5", "5 5", "1,5", "1e3", "5x", "5 kk", "0x10", "nan", "inf"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(s.instance->textToValue(gainId, text));
         EXPECT_FALSE(s.instance->textToValue(cutoffId, text));
     }
+    EXPECT_FALSE(s.instance->textToValue(gainId, "5 Hz")) << "another parameter's unit";
+    EXPECT_FALSE(s.instance->textToValue(cutoffId, "5 dB"));
     EXPECT_FALSE(s.instance->textToValue(0x12345678, "5"));
+}
+
+// Every text with two decimals in either range reads to a value that shows
+// as the same text, so a user who types back what is shown gets it again.
+TEST(ClapParams, EveryTextOfBothRangesReadsBackToItself)
+{
+    Session s;
+    for (clap_id id : {gainId, cutoffId}) {
+        const ParameterRow& row = parameterRows[parameterIndexById(id)];
+        int64_t differ = 0, texts = 0;
+        std::string first;
+        for (int64_t h = std::llround(row.min * 100); h <= std::llround(row.max * 100); ++h, ++texts) {
+            const std::string text = hundredthsText(h);
+            const auto value = s.instance->textToValue(id, text);
+            const auto back = value ? s.instance->valueToText(id, *value) : std::nullopt;
+            if (back != text && differ++ == 0)
+                first = text + " shows as " + back.value_or("(refused)");
+        }
+        EXPECT_EQ(differ, 0) << texts << " texts of " << row.title << ", first: " << first;
+    }
+}
+
+// The validator's round trip: value, text, value, text, the texts equal.
+TEST(ClapParams, AnyValueShowsAsTheTextOfWhatItsTextReads)
+{
+    Session s;
+    std::mt19937_64 random(27);
+    for (clap_id id : {gainId, cutoffId}) {
+        const auto info = s.instance->paramInfo(static_cast<uint32_t>(parameterIndexById(id)));
+        ASSERT_TRUE(info);
+        std::uniform_real_distribution<double> anywhere(info->min_value, info->max_value);
+        for (int i = 0; i < 20000; ++i) {
+            const double value =
+                i < 3 ? std::array{info->min_value, info->max_value, info->default_value}[i] : anywhere(random);
+            const auto text = s.instance->valueToText(id, value);
+            ASSERT_TRUE(text);
+            const auto read = s.instance->textToValue(id, *text);
+            ASSERT_TRUE(read) << *text;
+            ASSERT_GE(*read, info->min_value);
+            ASSERT_LE(*read, info->max_value);
+            ASSERT_EQ(s.instance->valueToText(id, *read), text) << "value " << value;
+        }
+    }
 }
 
 TEST(ClapParams, ATextStaysWithinTheCapacityAndIsTerminated)
 {
     Session s;
-    const std::string full = *s.instance->valueToText(cutoffId, 1.0);  // "19999.99"
+    const std::string full = *s.instance->valueToText(cutoffId, 1.0);  // "20000.00"
     for (uint32_t capacity = 0; capacity <= full.size() + 2; ++capacity) {
         SCOPED_TRACE(capacity);
         char buffer[64];

@@ -3,12 +3,14 @@
 # same samples (settings, automation of either parameter, any block size),
 # response measures the same curves, info describes the same ports and
 # parameters. CLAP declares no units, so the .clap's values are bare
-# numbers: labels are compared without " Hz" and " dB".
-#   shelvix_host_reads_clap.sh TOOL VST3_BUNDLE CLAP_FILE SCRATCH
+# numbers: labels are compared without " Hz" and " dB". The texts shown
+# differ by design (the .clap writes the nearest hundredth, the .vst3
+# truncates): info is compared without them, and the .clap's are checked.
+#   shelvix_host_reads_clap.sh TOOL VST3_BUNDLE CLAP_FILE
 set -euo pipefail
-tool=$1 vst3=$2 clap=$3 scratch=$4
-rm -rf "$scratch"
-mkdir -p "$scratch"
+tool=$1 vst3=$2 clap=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
 withoutUnits() { sed -e 's/ Hz\b//g' -e 's/ dB\b//g' -e 's/\(vst3\|clap\)\././g' "$@"; }
 fail() { echo "$*"; exit 1; }
@@ -42,11 +44,15 @@ for format in vst3 clap; do
   "$tool" response "$bundle" --set Gain=-12,6 --set Cutoff=700 --rate 96000 --csv -o "$format.svg" |
     withoutUnits >"$format.response.txt"
   withoutUnits "$format.csv" >"$format.response.csv"
-  "$tool" info "$bundle" | sed -n '/^Buses/,$p' | withoutUnits | grep -v 'latency' >"$format.info.txt"
+  "$tool" info "$bundle" | sed -n '/^Buses/,$p' | withoutUnits | grep -v 'latency' >"$format.info.shown.txt"
+  sed -e 's/shown as [0-9.-]* to [0-9.-]*/shown as …/' -e 's/shown as [0-9.-]*,/shown as …,/' \
+    "$format.info.shown.txt" >"$format.info.txt"
 done
 diff vst3.response.txt clap.response.txt || fail "response prints other readings"
 diff vst3.response.csv clap.response.csv || fail "response writes another CSV"
 echo "response: the same readings and CSV ($(wc -l <clap.csv) lines)"
 diff vst3.info.txt clap.info.txt || fail "info describes other ports or parameters"
 echo "info: the same ports and parameters"
+grep -q 'default 1000 (shown as 1000.00,' clap.info.shown.txt && grep -q 'shown as 20.00 to 20000.00' clap.info.shown.txt ||
+  fail "the .clap does not show its Cutoff to the nearest hundredth"
 "$tool" info "$clap" | grep -q '^  0  example\.velkaran\.shelvix$' || fail "info names no CLAP plug-in"

@@ -51,27 +51,30 @@ const TextCase textCases[] = {
     {Way::read, gain, 0.4125, "-3.5"},
     {Way::read, gain, 0.4125, "-3.50"},
     {Way::read, gain, 0.5, "abc"},
-    {Way::read, gain, 1.75, "50"},
+    {Way::read, gain, 1, "50"},  // clamped: 1.75 unclamped
     {Way::read, gain, 0.5, ""},
     {Way::read, gain, 0.5, "-"},
     {Way::read, gain, 0.5, "-0"},
     {Way::read, gain, 0.5, "+5"},
     {Way::read, gain, 0.525, "1,5"},
     {Way::read, gain, 0.525, "1e3"},
+    {Way::read, gain, 0, "-50"},
     {Way::read, gain, 0.5125, ".5"},
     {Way::read, gain, 0.625, "5."},
     {Way::read, gain, (20 + 0.30000000000000004) / 40, "0.3"},
-    {Way::read, gain, inf, manyNines},
+    {Way::read, gain, 1, manyNines},
     {Way::read, cutoff, cutoffDefault, "1000", true},
     {Way::read, cutoff, cutoffDefault, "1000 Hz", true},
     {Way::read, cutoff, 0, "20"},
     {Way::read, cutoff, 1, "20000"},
-    {Way::read, cutoff, -inf, "0"},
-    {Way::read, cutoff, -inf, "-0"},
-    {Way::read, cutoff, -inf, "abc"},
+    {Way::read, cutoff, 0, "0"},  // clamped: minus infinity unclamped
+    {Way::read, cutoff, 0, "-0"},
+    {Way::read, cutoff, 0, "abc"},
+    {Way::read, cutoff, 0, "5"},
     {Way::read, cutoff, 0, "-5"},  // a negative number has no normalized value: the bottom
     {Way::read, cutoff, 0, "-" + manyNines},
-    {Way::read, cutoff, inf, manyNines},
+    {Way::read, cutoff, 1, manyNines},
+    {Way::read, cutoff, 1, "30000"},
 };
 
 std::u16string units(const std::string& text)

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "dsp/ql_ls1.h"
-#include "engine/engine_glide_paths.h"
 #include "float_bits.h"
+#include "glide_paths.h"
 
 namespace {
 
@@ -78,8 +78,8 @@ class ShelfProcess : public ::testing::TestWithParam<std::tuple<EngineGlidePath,
 protected:
     void SetUp() override
     {
-        if (path().lanes > engineGlideLanesOfCpu())
-            GTEST_SKIP() << "the " << path().name << " path: this CPU lacks its instructions";
+        if (!cpuRunsGlidePath(path()))
+            GTEST_SKIP() << glidePathSkipped(path());
     }
     static EngineGlidePath path() { return std::get<0>(GetParam()); }
     static void process(ql_ls1_coeffs* c, ql_ls1_state* s, const float* in, float* out, size_t n)
@@ -164,11 +164,7 @@ TEST_P(ShelfProcess, InPlaceEqualsOutOfPlace)
 
 std::string pathAndRate(const ::testing::TestParamInfo<ShelfProcess::ParamType>& p)
 {
-    std::string name = std::get<0>(p.param).name;
-    for (char& ch : name)
-        if (ch == '-')
-            ch = '_';
-    return name + "_" + std::to_string(static_cast<int>(std::get<1>(p.param)));
+    return glidePathTestName(std::get<0>(p.param)) + "_" + std::to_string(static_cast<int>(std::get<1>(p.param)));
 }
 
 INSTANTIATE_TEST_SUITE_P(PathsAndRates, ShelfProcess,

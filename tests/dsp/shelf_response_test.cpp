@@ -165,7 +165,7 @@ double settledDb(float fs, float cutoff, float gainDb, double f)
 // error comes from the single-precision approximations the coefficients are
 // built with (the reciprocals above all, when the low-pass pole lies far
 // below the rate), and it jumps about from one cutoff to the next: a finer
-// grid finds a little more. The README's table; each figure is the measured
+// grid finds a little more. The table of docs/accuracy.md; each figure is the measured
 // one rounded up to 0.01 dB.
 struct HalfGainRow {
     float fs;

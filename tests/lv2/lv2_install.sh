@@ -2,7 +2,8 @@
 # cmake --install puts shelvix.lv2 into ~/.lv2 of whoever installs when no
 # prefix is chosen (the home folder read when the install runs), under
 # PREFIX/lib/lv2 with one, and cpack packs it under lib/lv2. Everything lands
-# in a scratch folder, nothing in a real home.
+# in a scratch folder, nothing in a real home: every install runs under a
+# DESTDIR there, so that a rule gone wrong writes nothing into the machine.
 set -euo pipefail
 build=$1 unchosen=$2
 scratch=$(mktemp -d)
@@ -13,14 +14,26 @@ same_bundle() {  # installed folder
     cmp "$build/shelvix.lv2/$file" "$1/$file"
   done
 }
+install_into() {  # DESTDIR, then the arguments of cmake --install
+  local destination=$1
+  shift
+  (cd "$scratch" && DESTDIR=$destination cmake --install "$build" "$@" >/dev/null)
+}
+only_under() {  # DESTDIR, the folder under it that must hold every file installed
+  local stray
+  stray=$(find "$1" \( -type f -o -type l \) ! -path "$1$2/*" | head -1)
+  [ -z "$stray" ] || { echo "the install into $2 wrote ${stray#"$1"}"; exit 1; }
+}
 binary=$(sed -n 's/.*lv2:binary <\([^>]*\)>.*/\1/p' "$build/shelvix.lv2/manifest.ttl")
 
 mkdir "$scratch/home"
-HOME=$scratch/home cmake --install "$build" --prefix "$unchosen" >/dev/null
-same_bundle "$scratch/home/.lv2/shelvix.lv2"
+HOME=$scratch/home install_into "$scratch/user" --prefix "$unchosen"
+only_under "$scratch/user" "$scratch/home"
+same_bundle "$scratch/user$scratch/home/.lv2/shelvix.lv2"
 echo "per user: ~/.lv2/shelvix.lv2"
 
-DESTDIR=$scratch/stage cmake --install "$build" --prefix /usr/local >/dev/null
+install_into "$scratch/stage" --prefix /usr/local
+only_under "$scratch/stage" /usr/local
 same_bundle "$scratch/stage/usr/local/lib/lv2/shelvix.lv2"
 echo "with a prefix: PREFIX/lib/lv2/shelvix.lv2"
 

@@ -4,13 +4,13 @@
 # bundle in blocks of its own size. The samples must be the same bits, at the
 # defaults and at Cutoff 500 Hz, Gain 6 dB.
 set -euo pipefail
-host_tool=$1 compare=$2 vst3_bundle=$3 lv2_path=$4 uri=$5 scratch=$6
+host_tool=$1 compare=$2 vst3_bundle=$3 lv2_path=$4 uri=$5
 if ! command -v lv2apply >/dev/null; then
   echo "lv2apply is missing: apt-get install -y lilv-utils"
   exit 77
 fi
-rm -rf "$scratch"
-mkdir -p "$scratch"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 export LV2_PATH="$lv2_path:/usr/lib/lv2"
 
 check() {

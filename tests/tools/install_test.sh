@@ -2,7 +2,10 @@
 # cmake --install and cpack from the build folder $1, into temporary places
 # only: per user (HOME pointed at a scratch folder; $2 is the build's word for
 # "no prefix chosen"), under --prefix, under DESTDIR, and the archives. The
-# CLAP plug-in is one executable file (0755).
+# CLAP plug-in is one executable file (0755). Every install runs under a
+# DESTDIR in the scratch folder, so that rules gone wrong (a default prefix of
+# /usr/local, an absolute destination) write nothing into the machine; what
+# they wrote is checked there.
 set -euo pipefail
 build=$1 unchosen=$2
 scratch=$(mktemp -d)
@@ -16,6 +19,16 @@ expect() {  # root, then the files that must be under it
 tool=bin/shelvix-host module=lib/vst3/shelvix.vst3/Contents/$(uname -m)-linux/shelvix.so
 clap=lib/clap/shelvix.clap
 lv2_module=shelvix.lv2/shelvix.so
+install_into() {  # DESTDIR, then the arguments of cmake --install
+  local destination=$1
+  shift
+  (cd "$scratch" && DESTDIR=$destination cmake --install "$build" "$@" >/dev/null)
+}
+only_under() {  # DESTDIR, the folder under it that must hold every file installed
+  local stray
+  stray=$(find "$1" \( -type f -o -type l \) ! -path "$1$2/*" | head -1)
+  [ -z "$stray" ] || fail "the install into $2 wrote ${stray#"$1"}"
+}
 executable() {  # installed file: mode 0755, whatever the umask of the build
   [ "$(stat -c %a "$1")" = 755 ] || fail "$1 has mode $(stat -c %a "$1"), not 0755"
 }
@@ -31,17 +44,16 @@ fresh_prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$scratch/fresh/CMakeCa
 [ "$fresh_prefix" = "$unchosen" ] || fail "a fresh configure chooses the prefix '$fresh_prefix'"
 
 mkdir "$scratch/home"
-HOME=$scratch/home cmake --install "$build" --prefix "$fresh_prefix" >/dev/null
-expect "$scratch/home" .local/bin/shelvix-host ".vst3/${module#lib/vst3/}" \
+HOME=$scratch/home install_into "$scratch/user" --prefix "$fresh_prefix"
+only_under "$scratch/user" "$scratch/home"
+user_home=$scratch/user$scratch/home
+expect "$user_home" .local/bin/shelvix-host ".vst3/${module#lib/vst3/}" \
   .local/share/doc/shelvix/README.md .local/share/doc/shelvix/LICENSE .clap/shelvix.clap
-executable "$scratch/home/.clap/shelvix.clap"
-cmp "$build/shelvix.clap" "$scratch/home/.clap/shelvix.clap"
-[ ! -e "$build/shelvix.lv2" ] || expect "$scratch/home" ".lv2/$lv2_module"
-while read -r installed; do
-  [[ $installed == "$scratch/home/"* ]] || fail "the per-user install wrote $installed"
-done <"$build/install_manifest.txt"
-same_mode "$build/${module#lib/vst3/}" "$scratch/home/.vst3/${module#lib/vst3/}"
-[ ! -e "$build/shelvix.lv2" ] || same_mode "$build/$lv2_module" "$scratch/home/.lv2/$lv2_module"
+executable "$user_home/.clap/shelvix.clap"
+cmp "$build/shelvix.clap" "$user_home/.clap/shelvix.clap"
+[ ! -e "$build/shelvix.lv2" ] || expect "$user_home" ".lv2/$lv2_module"
+same_mode "$build/${module#lib/vst3/}" "$user_home/.vst3/${module#lib/vst3/}"
+[ ! -e "$build/shelvix.lv2" ] || same_mode "$build/$lv2_module" "$user_home/.lv2/$lv2_module"
 
 # Without a home to resolve, the per-user install is refused before it writes
 # anything (DESTDIR catches what it would have written).
@@ -57,18 +69,20 @@ for home in unset empty; do
   fi
   [ ! -e "$scratch/refused" ] || fail "a per-user install with HOME $home wrote $(find "$scratch/refused" -type f | head -1)"
 done
-[ -x "$scratch/home/.local/bin/shelvix-host" ] || fail "the installed tool is not executable"
-"$scratch/home/.local/bin/shelvix-host" info "$scratch/home/.vst3/shelvix.vst3" | grep -q Cutoff ||
+[ -x "$user_home/.local/bin/shelvix-host" ] || fail "the installed tool is not executable"
+"$user_home/.local/bin/shelvix-host" info "$user_home/.vst3/shelvix.vst3" | grep -q Cutoff ||
   fail "the installed tool does not describe the installed bundle"
 
-cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-expect "$scratch/prefix" "$tool" "$module" share/doc/shelvix/LICENSE "$clap"
-executable "$scratch/prefix/$clap"
-same_mode "$build/${module#lib/vst3/}" "$scratch/prefix/$module"
+install_into "$scratch/private" --prefix "$scratch/prefix"
+only_under "$scratch/private" "$scratch/prefix"
+prefix=$scratch/private$scratch/prefix
+expect "$prefix" "$tool" "$module" share/doc/shelvix/LICENSE "$clap"
+executable "$prefix/$clap"
+same_mode "$build/${module#lib/vst3/}" "$prefix/$module"
 
-DESTDIR=$scratch/stage cmake --install "$build" --prefix /opt/shelvix >/dev/null
+install_into "$scratch/stage" --prefix /opt/shelvix
+only_under "$scratch/stage" /opt/shelvix
 expect "$scratch/stage/opt/shelvix" "$tool" "$module" share/doc/shelvix/README.md "$clap"
-[ ! -e /opt/shelvix ] || [ -e "$scratch/stage/opt/shelvix" ] || fail "DESTDIR was ignored"
 
 cpack -B "$scratch/packages" --config "$build/CPackConfig.cmake" -G TGZ >/dev/null
 archive=$(ls "$scratch"/packages/shelvix-*.tar.gz)

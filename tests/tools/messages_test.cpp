@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,19 +49,34 @@ TEST_F(Messages, AnInputNamedLikeAnOptionGetsTheWaysToNameIt)
 TEST_F(Messages, AnUnreadableInputSaysPermissionDenied)
 {
     ASSERT_EQ(chmod((folder / "-take.wav").c_str(), 0), 0);
-    std::vector<std::string> launcher;
+    tooltest::ToolRun run;
     if (geteuid() == 0) {
-        if (access("/usr/bin/setpriv", X_OK) != 0)
+        if (!tooltest::canRunAsNobody())
             GTEST_SKIP() << "running as root without setpriv (util-linux) to drop to nobody";
-        launcher = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+        run = tooltest::runToolAsNobody({"render", tooltest::sharedCopy().bundle, "./-take.wav", "out.wav"},
+                                        folder.path());
+    } else {
+        run = runTool({"render", tooltest::bundle(), "./-take.wav", "out.wav"}, folder.path());
     }
-    const tooltest::ToolRun run =
-        tooltest::runToolThrough(launcher, {"render", tooltest::bundle(), "./-take.wav", "out.wav"}, folder.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("cannot read ./-take.wav: Permission denied"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("not an audio file"), std::string::npos) << run.err;
     EXPECT_EQ(folder.names(), std::vector<std::string>{"-take.wav"});
+}
+
+// The values a run prints: of each line the part after its first ": ", but
+// for the line naming the file written (paths hold random folder names).
+std::string valuesPrinted(const std::string& out)
+{
+    std::string values;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t colon = line.find(": ");
+        if (line.rfind("wrote ", 0) != 0 && colon != std::string::npos)
+            values += line.substr(colon + 2) + "\n";
+    }
+    return values;
 }
 
 TEST_F(Messages, MinusZeroIsPrintedAsZero)
@@ -68,12 +84,13 @@ TEST_F(Messages, MinusZeroIsPrintedAsZero)
     const tooltest::ToolRun run =
         runTool({"render", tooltest::bundle(), "./-take.wav", "out.wav", "--set", "Gain=-0"}, folder.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("Gain 0 dB"), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("-0"), std::string::npos) << run.out;
+    EXPECT_NE(valuesPrinted(run.out).find("Gain 0 dB"), std::string::npos) << run.out;
+    EXPECT_EQ(valuesPrinted(run.out).find("-0"), std::string::npos) << run.out;
     const tooltest::ToolRun response =
         runTool({"response", tooltest::bundle(), "--set", "Gain=-0", "-o", folder / "r.svg"});
     ASSERT_EQ(response.exitCode, 0) << response.err;
-    EXPECT_EQ(response.out.find("-0"), std::string::npos) << response.out;
+    EXPECT_NE(valuesPrinted(response.out).find("Gain 0 dB"), std::string::npos) << response.out;
+    EXPECT_EQ(valuesPrinted(response.out).find("-0"), std::string::npos) << response.out;
 }
 
 TEST(Help, SaysTheAutomationFileFormat)

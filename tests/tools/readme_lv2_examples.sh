@@ -2,7 +2,9 @@
 # README's LV2 examples run as written, in a scratch HOME: the install for
 # you (from the build folder $1 in place of build/app), then every line after
 # it but the one for everyone (sudo): a mono in.wav, lv2info showing the
-# plug-in's class, lv2apply writing out.wav.
+# plug-in's class, lv2apply writing out.wav. The install runs first under a
+# DESTDIR in the scratch folder, and only when everything it wrote lies in
+# the scratch HOME is it run as written.
 set -euo pipefail
 build=$1 readme=$2
 for tool in lv2info lv2apply; do
@@ -27,10 +29,17 @@ while IFS= read -r line; do
   'cmake --install build/app '*) line="cmake --install '$build'${line#cmake --install build/app}" ;;
   esac
   echo "+ $line"
+  case $line in
+  cmake\ *)
+    DESTDIR=$scratch/staged bash -c "$line" >/dev/null 2>&1 || fail "'$line' failed under DESTDIR"
+    stray=$(find "$scratch/staged" \( -type f -o -type l \) ! -path "$scratch/staged$HOME/*" | head -1)
+    [ -z "$stray" ] || { echo "the build has an install prefix of its own: ${stray#"$scratch/staged"}"; exit 77; }
+    ;;
+  esac
   output=$(bash -c "$line" 2>&1) || fail "'$line' failed: $output"
   echo "$output"
   case $line in
-  cmake\ *) [ -d "$HOME/.lv2/shelvix.lv2" ] || { echo "the build has an install prefix of its own"; exit 77; } ;;
+  cmake\ *) [ -d "$HOME/.lv2/shelvix.lv2" ] || fail "the install for you put no ~/.lv2/shelvix.lv2" ;;
   *lv2info*) grep -q 'Class: *Equaliser Plugin$' <<<"$output" || fail "lv2info shows no class" ;;
   esac
 done <<<"$block"

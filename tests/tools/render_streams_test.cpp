@@ -232,9 +232,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"in.wav", "-"},
                  "out.wav",
                  SF_FORMAT_WAV},
+        // /dev/stdout's own kind of link, made in the scratch folder: a tool
+        // gone wrong replaces that one, not the machine's.
         PipeCase{"DevStdoutToPipe",
-                 "\"$0\" \"$@\" | cat > out.wav; exit ${PIPESTATUS[0]}",
-                 {"in.wav", "/dev/stdout"},
+                 "ln -s /proc/self/fd/1 stdout && \"$0\" \"$@\" | cat > out.wav; exit ${PIPESTATUS[0]}",
+                 {"in.wav", "stdout"},
                  "out.wav",
                  SF_FORMAT_WAV},
         // An AU stream does not say its length: the WAV may pass 4 GiB, and stays a RIFF WAVE below.
@@ -271,8 +273,12 @@ std::string standardErrorOfALongRender(bool terminal)
     ScratchFolder folder;
     // Over a second at one sample per block.
     tooltest::writeSparseAu(folder / "in.au", 1, int64_t{48000} * 60 * 12);
-    const std::vector<std::string> arguments = {"render",    tooltest::bundle(), folder / "in.au",
-                                                "/dev/null", "--block",          "1"};
+    // Into a null device: root's own in the scratch folder, so that a tool
+    // gone wrong cannot replace the machine's; others may not replace that.
+    std::string null = folder / "null";
+    if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        null = "/dev/null";
+    const std::vector<std::string> arguments = {"render", tooltest::bundle(), folder / "in.au", null, "--block", "1"};
     if (!terminal) {
         const tooltest::ToolRun run = runTool(arguments);
         EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -337,9 +343,6 @@ TEST(RenderStreams, RefusedInputThroughOnePassLeavesNothing)
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.wav", "out.wav"}));
 }
 
-// setpriv (util-linux) running the tool as nobody (uid and gid 65534).
-const std::vector<std::string> kAsNobody = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-
 TEST(RenderReplacing, KeepsTheOwnerAndTheMode)
 {
     Rendered r;
@@ -376,7 +379,7 @@ class RenderReplacingAsAUser : public testing::TestWithParam<PermissionCase> { }
 // when complete, so that root keeps it.
 TEST_P(RenderReplacingAsAUser, RefusesWhatItMayNotWriteAndKeepsTheOwnerOfWhatItMay)
 {
-    if (geteuid() != 0 || access(kAsNobody.front().c_str(), X_OK) != 0)
+    if (!tooltest::canRunAsNobody())
         GTEST_SKIP() << "needs root and setpriv, to run the tool as another user";
     const PermissionCase& c = GetParam();
     Rendered r;
@@ -384,8 +387,8 @@ TEST_P(RenderReplacingAsAUser, RefusesWhatItMayNotWriteAndKeepsTheOwnerOfWhatItM
     std::ofstream(r.folder / "out.wav") << "old";
     ASSERT_EQ(chown((r.folder / "out.wav").c_str(), 0, 65534), 0);
     ASSERT_EQ(chmod((r.folder / "out.wav").c_str(), c.mode), 0);
-    const tooltest::ToolRun run = tooltest::runToolThrough(
-        kAsNobody, {"render", tooltest::bundle(), r.folder / "in.wav", r.folder / "out.wav", "-q"});
+    const tooltest::ToolRun run = tooltest::runToolAsNobody(
+        {"render", tooltest::sharedCopy().bundle, r.folder / "in.wav", r.folder / "out.wav", "-q"});
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     struct stat status { };
     ASSERT_EQ(stat((r.folder / "out.wav").c_str(), &status), 0);

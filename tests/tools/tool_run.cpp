@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,10 +17,49 @@ extern char** environ;
 namespace tooltest {
 namespace {
 
+const char* const kSetpriv = "/usr/bin/setpriv";
+
+// A copy that lives as long as the test program, in a folder of mode 0755.
+struct SharedCopyFolder {
+    ScratchFolder folder;
+    SharedCopy copy;
+    SharedCopyFolder()
+    {
+        namespace fs = std::filesystem;
+        const fs::path source = bundle();
+        copy.tool = folder / "shelvix-host";
+        copy.bundle = folder / source.filename().string();
+        std::error_code error;
+        fs::copy_file(SHELVIX_HOST_TOOL, copy.tool, error);
+        if (!error)
+            fs::copy(source, copy.bundle, fs::copy_options::recursive, error);
+        if (error || chmod(folder.path().c_str(), 0755) != 0)
+            std::abort();
+    }
+};
+
 }  // namespace
 
+const SharedCopy& sharedCopy()
+{
+    static const SharedCopyFolder shared;
+    return shared.copy;
+}
+
+bool canRunAsNobody()
+{
+    return geteuid() == 0 && access(kSetpriv, X_OK) == 0;
+}
+
+ToolRun runToolAsNobody(const std::vector<std::string>& arguments, const std::string& folder)
+{
+    return RunningTool(arguments, folder, {kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups"},
+                       sharedCopy().tool)
+        .wait();
+}
+
 RunningTool::RunningTool(const std::vector<std::string>& arguments, const std::string& folder,
-                         const std::vector<std::string>& launcher)
+                         const std::vector<std::string>& launcher, const std::string& tool)
     : capture_(std::make_unique<ScratchFolder>())
 {
     const std::string outPath = *capture_ / "stdout", errPath = *capture_ / "stderr";
@@ -31,7 +71,7 @@ RunningTool::RunningTool(const std::vector<std::string>& arguments, const std::s
     if (!folder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::vector<std::string> argv = launcher;
-    argv.push_back(SHELVIX_HOST_TOOL);
+    argv.push_back(tool);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> pointers;
     for (std::string& a : argv)

@@ -24,13 +24,29 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::string& fo
 ToolRun runToolThrough(const std::vector<std::string>& launcher, const std::vector<std::string>& arguments,
                        const std::string& folder = "");
 
+// The tool and the bundle copied into a folder every user may enter and read,
+// for runs as another user: the build may lie in a folder that only its owner
+// may enter (a checkout in root's home). One copy per test program, made at
+// the first call and removed at exit.
+struct SharedCopy {
+    std::string tool, bundle;
+};
+const SharedCopy& sharedCopy();
+
+// True when this process may run the tool as nobody (root, with setpriv).
+bool canRunAsNobody();
+
+// The shared copy of the tool run as nobody (uid and gid 65534, through
+// setpriv); arguments name the bundle as sharedCopy().bundle.
+ToolRun runToolAsNobody(const std::vector<std::string>& arguments, const std::string& folder = "");
+
 class ScratchFolder;
 
 // shelvix-host started and left running until wait().
 class RunningTool {
 public:
     RunningTool(const std::vector<std::string>& arguments, const std::string& folder = "",
-                const std::vector<std::string>& launcher = {});
+                const std::vector<std::string>& launcher = {}, const std::string& tool = SHELVIX_HOST_TOOL);
     ~RunningTool();
     RunningTool(const RunningTool&) = delete;
     RunningTool& operator=(const RunningTool&) = delete;

@@ -2,6 +2,7 @@
 // ends in one line on standard error and a non-zero exit code: 2 for a wrong
 // command line, 1 for everything else.
 #include <cstdio>
+#include <malloc.h>
 #include <string>
 
 #include "tools/shelvix-host/commands/commands.h"
@@ -12,11 +13,7 @@ namespace {
 
 int fail(const char* message, int code)
 {
-    std::string line = message;
-    for (char& c : line)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    std::fprintf(stderr, "shelvix-host: error: %s\n", line.c_str());
+    std::fprintf(stderr, "shelvix-host: error: %s\n", shelvix_host::printableLine(message).c_str());
     return code;
 }
 
@@ -33,6 +30,10 @@ struct Dispatch {
 
 int main(int argc, char** argv)
 {
+    // Buffers of a megabyte and more go back to the system when freed, also
+    // after the first has (glibc would raise the threshold and keep them in
+    // the heap, where a vector growing among small strings leaves them).
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     shelvix_host::installInterruptHandlers();
     try {
         const std::optional<shelvix_host::Command> command = shelvix_host::parseCommandLine(argc, argv);

@@ -13,6 +13,22 @@ inline constexpr TUID Steinberg_Vst_IParamValueQueue_iid = makeTuid(0x01263A18, 
 inline constexpr SpeakerArrangement kSpeakerM = 0x80000;
 inline constexpr SpeakerArrangement kMono = kSpeakerM;
 inline constexpr SpeakerArrangement kStereo = 0x3;
+// The standard arrangements of 3 to 8 channels (SpeakerArr in vstspeaker.h):
+// the OR of their speakers' bits; channel i is the i-th set bit from bit 0.
+inline constexpr SpeakerArrangement k30Cine = 0x7;     // L R C
+inline constexpr SpeakerArrangement k30Music = 0x103;  // L R S
+inline constexpr SpeakerArrangement k40Cine = 0x107;   // L R C S
+inline constexpr SpeakerArrangement k40Music = 0x33;   // L R Ls Rs ("Quadro")
+inline constexpr SpeakerArrangement k50 = 0x37;        // L R C Ls Rs
+inline constexpr SpeakerArrangement k51 = 0x3F;        // L R C Lfe Ls Rs
+inline constexpr SpeakerArrangement k60Cine = 0x137;   // L R C Ls Rs Cs
+inline constexpr SpeakerArrangement k60Music = 0x633;  // L R Ls Rs Sl Sr
+inline constexpr SpeakerArrangement k61Cine = 0x13F;   // L R C Lfe Ls Rs Cs
+inline constexpr SpeakerArrangement k61Music = 0x63B;  // L R Lfe Ls Rs Sl Sr
+inline constexpr SpeakerArrangement k70Cine = 0xF7;    // L R C Ls Rs Lc Rc ("7.0 SDDS")
+inline constexpr SpeakerArrangement k70Music = 0x637;  // L R C Ls Rs Sl Sr ("7.0")
+inline constexpr SpeakerArrangement k71Cine = 0xFF;    // L R C Lfe Ls Rs Lc Rc ("7.1 SDDS")
+inline constexpr SpeakerArrangement k71Music = 0x63F;  // L R C Lfe Ls Rs Sl Sr ("7.1")
 enum SymbolicSampleSizes : int32_t { kSample32 = 0, kSample64 = 1 };
 enum ProcessModes : int32_t { kRealtime = 0, kPrefetch = 1, kOffline = 2 };
 

@@ -10,9 +10,12 @@ namespace {
 // Fixed storage: the handler may only unlink, write and re-raise.
 constexpr int kSlots = 8;
 constexpr size_t kPathBytes = 4096;
+// An output being written (new, or in place of an old file), then in place.
+enum SlotState : sig_atomic_t { kFree, kWriting, kReplacing, kWritten, kReplaced };
 char pendingPaths[kSlots][kPathBytes];
 char pendingDestinations[kSlots][kPathBytes];
-volatile sig_atomic_t pendingUsed[kSlots];
+volatile sig_atomic_t pendingState[kSlots];
+volatile sig_atomic_t progressLineShown;
 
 void say(const char* text)
 {
@@ -22,22 +25,39 @@ void say(const char* text)
 
 void removePendingAndDie(int signal)
 {
+    if (progressLineShown && signal != SIGPIPE)
+        say("\r\033[K");
     bool any = false;
-    for (int i = 0; i < kSlots; ++i)
-        if (pendingUsed[i]) {
-            if (pendingPaths[i][0])
-                unlink(pendingPaths[i]);
-            any = true;
-            if (signal != SIGPIPE) {
-                say("shelvix-host: interrupted: ");
-                say(pendingDestinations[i]);
-                say(" was not written\n");
-            }
+    for (int i = 0; i < kSlots; ++i) {
+        const sig_atomic_t state = pendingState[i];
+        if (state == kFree)
+            continue;
+        const bool inPlace = state == kWritten || state == kReplaced;
+        if (!inPlace && pendingPaths[i][0])
+            unlink(pendingPaths[i]);
+        any = true;
+        if (signal != SIGPIPE) {
+            say("shelvix-host: interrupted: ");
+            say(pendingDestinations[i]);
+            say(state == kReplaced    ? " was replaced\n"
+                : state == kWritten   ? " was written\n"
+                : state == kReplacing ? " was not written; old file kept\n"
+                                      : " was not written\n");
         }
+    }
     if (!any && signal != SIGPIPE)
         say("shelvix-host: interrupted; nothing was written\n");
     std::signal(signal, SIG_DFL);
     std::raise(signal);
+}
+
+sigset_t interrupts()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&set, signal);
+    return set;
 }
 
 }  // namespace
@@ -56,25 +76,58 @@ void installInterruptHandlers()
     }
 }
 
-int registerPending(const std::string& temporary, const std::string& destination)
+int registerPending(const std::string& temporary, const std::string& destination, bool replaces)
 {
     installInterruptHandlers();
     if (temporary.size() >= kPathBytes || destination.size() >= kPathBytes)
         return -1;
-    for (int i = 0; i < kSlots; ++i)
-        if (!pendingUsed[i]) {
-            std::memcpy(pendingPaths[i], temporary.c_str(), temporary.size() + 1);
-            std::memcpy(pendingDestinations[i], destination.c_str(), destination.size() + 1);
-            pendingUsed[i] = 1;
-            return i;
-        }
-    return -1;
+    // A slot whose output is in place stays, so that a later signal still
+    // names it, until the table has no other.
+    int slot = -1;
+    for (int i = 0; i < kSlots && slot < 0; ++i)
+        if (pendingState[i] == kFree)
+            slot = i;
+    for (int i = 0; i < kSlots && slot < 0; ++i)
+        if (pendingState[i] == kWritten || pendingState[i] == kReplaced)
+            slot = i;
+    if (slot < 0)
+        return -1;
+    pendingState[slot] = kFree;  // while its paths change
+    std::memcpy(pendingPaths[slot], temporary.c_str(), temporary.size() + 1);
+    std::memcpy(pendingDestinations[slot], destination.c_str(), destination.size() + 1);
+    pendingState[slot] = replaces ? kReplacing : kWriting;
+    return slot;
 }
 
 void unregisterPending(int slot)
 {
+    if (slot >= 0 && pendingState[slot] != kWritten && pendingState[slot] != kReplaced)
+        pendingState[slot] = kFree;
+}
+
+void markInPlace(int slot)
+{
     if (slot >= 0)
-        pendingUsed[slot] = 0;
+        pendingState[slot] = pendingState[slot] == kReplacing ? kReplaced : kWritten;
+}
+
+// Outputs are put in place once the render's threads have ended, so that
+// holding the signals in this thread holds them for the process.
+InterruptsHeld::InterruptsHeld()
+{
+    const sigset_t set = interrupts();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+InterruptsHeld::~InterruptsHeld()
+{
+    const sigset_t set = interrupts();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void setProgressLineShown(bool shown)
+{
+    progressLineShown = shown;
 }
 
 }  // namespace shelvix_host

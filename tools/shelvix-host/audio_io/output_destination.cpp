@@ -39,6 +39,8 @@ std::string folderOf(const std::string& path)
 OutputDestination findDestination(const std::string& name, bool dashIsStandardOutput)
 {
     OutputDestination destination;
+    if (name.empty())
+        throw UsageError("the output's file name is empty");
     if (name == "-" && dashIsStandardOutput) {
         destination.kind = OutputDestination::Kind::StandardOutput;
         return destination;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -26,10 +28,40 @@ std::string hiddenName(const std::string& path)
     return folderOf(path) + "." + nameOf(path) + ".partial-";
 }
 
+// Test-only switches: the paths taken on systems and folders the tests
+// cannot make, chosen by the environment.
+bool testSwitch(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
 // An unnamed file is linked into place through /proc/self/fd.
 bool canLinkUnnamedFiles()
 {
-    return access("/proc/self/fd", X_OK) == 0;
+    return access("/proc/self/fd", X_OK) == 0 && !testSwitch("SHELVIX_HOST_TEST_NO_TMPFILE");
+}
+
+// Room for `size` bytes in `fd` before its old content is written over, so
+// that a full disk leaves the old file whole; 0 or the error.
+int reserve(int fd, off_t size)
+{
+    if (size == 0)
+        return 0;
+    int error;
+    while ((error = posix_fallocate(fd, 0, size)) == EINTR) { }
+    return error;
+}
+
+// The lock that keeps a second render from copying into the file at the
+// same time: it waits, and says so.
+void lockForCopy(int fd, const std::string& destination)
+{
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return;
+    if (errno == EWOULDBLOCK)
+        std::fprintf(stderr, "shelvix-host: waiting for another program that is writing %s\n", destination.c_str());
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) { }
 }
 
 }  // namespace
@@ -63,13 +95,16 @@ PendingFile::PendingFile(const std::string& destination, bool dashIsStandardOutp
     sharesStandardOutput_ = isDirect() && fstat(fd_, &mine) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
                             mine.st_dev == out.st_dev && mine.st_ino == out.st_ino;
     if (slot_ < 0)
-        slot_ = registerPending(named_, destination_);
+        slot_ = registerPending(named_, destination_, replaces());
 }
 
 void PendingFile::openTemporary(const OutputDestination& where)
 {
-    if (!createTemporaryIn(folderOf(path_))) {
-        const int error = errno;
+    // As where the folder is closed to the user but the file is not.
+    const bool copyForTest =
+        where.kind == OutputDestination::Kind::ExistingFile && testSwitch("SHELVIX_HOST_TEST_COPY_INTO_PLACE");
+    if (copyForTest || !createTemporaryIn(folderOf(path_))) {
+        const int error = copyForTest ? EACCES : errno;
         // A file we may write in a folder we may not: made elsewhere, and
         // copied into the file when complete.
         const char* elsewhere = std::getenv("TMPDIR");
@@ -97,7 +132,7 @@ bool PendingFile::createTemporaryIn(const std::string& folder)
     if (fd_ < 0)
         return false;
     named_ = temporaryPath_ = pattern;
-    slot_ = registerPending(named_, destination_);
+    slot_ = registerPending(named_, destination_, replaces());
     // mkstemp makes the file private; give it the permissions a new file gets.
     const mode_t mask = umask(0);
     umask(mask);
@@ -127,9 +162,9 @@ PendingFile::~PendingFile()
     unregisterPending(slot_);
 }
 
-void PendingFile::fail(int error) const
+void PendingFile::fail(int error, const std::string& outcome) const
 {
-    throw ToolError("cannot write " + destination_ + ": " + std::strerror(error));
+    throw ToolError("cannot write " + destination_ + ": " + std::strerror(error) + outcome);
 }
 
 void PendingFile::write(const std::string& bytes)
@@ -148,12 +183,19 @@ void PendingFile::write(const std::string& bytes)
 void PendingFile::commit()
 {
     if (kind_ == OutputDestination::Kind::NewFile || kind_ == OutputDestination::Kind::ExistingFile) {
-        if (copyIntoPlace_)
+        if (copyIntoPlace_) {
             copyIntoPlace();
-        else if (named_.empty())
-            linkIntoPlace();
-        else if (rename(named_.c_str(), path_.c_str()) != 0)
-            fail(errno);
+        } else {
+            // A signal now would report a file that is already in place as not written.
+            const InterruptsHeld held;
+            if (named_.empty())
+                linkIntoPlace();
+            else if (rename(named_.c_str(), path_.c_str()) != 0)
+                fail(errno);
+            markInPlace(slot_);
+        }
+    } else {
+        markInPlace(slot_);
     }
     committed_ = true;
     const int fd = fd_;
@@ -194,37 +236,51 @@ void PendingFile::linkIntoPlace()
     fail(EEXIST);
 }
 
+// The old file is written over only once it is locked against a second
+// render and has room for the new content, and with the interrupting signals
+// held off, so that it ends either whole as it was or whole as new (short of
+// SIGKILL or a power cut in the middle).
 void PendingFile::copyIntoPlace()
 {
-    const int target = open(path_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY);
+    const std::string kept = "; old file kept";
+    const int target = open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (target < 0)
-        fail(errno);
+        fail(errno, kept);
+    auto closeAndFail = [&](int error, const std::string& outcome) {
+        close(target);
+        fail(error, outcome);
+    };
+    lockForCopy(target, destination_);
+    struct stat made { };
+    if (fstat(fd_, &made) != 0)
+        closeAndFail(errno, kept);
+    const InterruptsHeld held;
+    if (const int error = reserve(target, made.st_size))
+        closeAndFail(error, kept);
+
+    const std::string damaged = "; " + destination_ + " is left part old, part new";
     std::vector<char> buffer(size_t{1} << 20);
-    int error = 0;
-    for (off_t offset = 0;;) {
+    for (off_t offset = 0; offset < made.st_size;) {
         const ssize_t n = pread(fd_, buffer.data(), buffer.size(), offset);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : 0;
-            break;
-        }
-        for (ssize_t done = 0; done < n && !error;) {
-            const ssize_t m = ::write(target, buffer.data() + done, static_cast<size_t>(n - done));
+        if (n <= 0)
+            closeAndFail(n < 0 ? errno : EIO, offset == 0 ? kept : damaged);
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t m = pwrite(target, buffer.data() + done, static_cast<size_t>(n - done), offset + done);
             if (m < 0 && errno != EINTR)
-                error = errno;
+                closeAndFail(errno, damaged);
             done += std::max<ssize_t>(m, 0);
         }
-        if (error)
-            break;
         offset += n;
     }
-    if (close(target) != 0 && !error)
-        error = errno;
-    if (error)
-        fail(error);
+    if (ftruncate(target, made.st_size) != 0)
+        closeAndFail(errno, damaged);
+    if (close(target) != 0)
+        fail(errno, damaged);
     if (!named_.empty())
         unlink(named_.c_str());
+    markInPlace(slot_);
 }
 
 }  // namespace shelvix_host

@@ -2,9 +2,14 @@
 // is written into an unnamed temporary file in its folder (O_TMPFILE; a
 // hidden ".NAME.partial-XXXXXX" where the filesystem has none) that commit()
 // links into place, with the owner and mode of the file it replaces; a kill
-// leaves nothing behind. Where that owner cannot be given back, or the
-// folder is closed to the user but the file is not, the new contents are
-// copied into the old file when complete. A symlink is followed: the file it points to is
+// leaves nothing behind (a named one stays behind a SIGKILL). Where that
+// owner cannot be given back, or the folder is closed to the user but the
+// file is not, the new contents are copied into the old file when complete,
+// under a lock, into room reserved first, with the interrupting signals held
+// off: the old file is kept whole when that fails before the copy starts.
+// SHELVIX_HOST_TEST_NO_TMPFILE=1 takes the named temporary file and
+// SHELVIX_HOST_TEST_COPY_INTO_PLACE=1 the copy, for tests on systems that
+// have neither need. A symlink is followed: the file it points to is
 // replaced and the link stays. A device, FIFO or socket, and standard output
 // for "-" where a command takes it, is written straight into: there is no
 // file to replace, and its errors are reported as they happen.
@@ -51,7 +56,9 @@ private:
     void keepOwnerAndMode(const struct stat& existing);
     void linkIntoPlace();
     void copyIntoPlace();
-    [[noreturn]] void fail(int error) const;
+    // Throws "cannot write OUT: <error><outcome>".
+    [[noreturn]] void fail(int error, const std::string& outcome = "") const;
+    bool replaces() const { return kind_ == OutputDestination::Kind::ExistingFile; }
 
     std::string destination_;
     std::string path_;           // the file to make or replace, through the links

@@ -18,7 +18,11 @@ namespace {
 
 void addBundle(CLI::App* command, std::string& bundle)
 {
-    command->add_option("BUNDLE", bundle, "The plug-in bundle folder, e.g. build/release/shelvix.vst3")->required();
+    command
+        ->add_option("BUNDLE", bundle,
+                     "The plug-in: a VST 3 bundle (shelvix.vst3), a CLAP module (shelvix.clap) or an LV2 bundle "
+                     "(shelvix.lv2), e.g. build/release/shelvix.vst3")
+        ->required();
 }
 
 void addSettings(CLI::App* command, std::vector<std::string>& settings, const std::string& help)
@@ -44,7 +48,7 @@ CLI::Validator within(double low, double high, const std::string& unit = "", boo
 }
 
 // What LoadedBundle opens, as --version names it.
-const char* const kLoadedFormats = "VST 3, CLAP";
+const char* const kLoadedFormats = "VST 3, CLAP, LV2";
 
 const char* const kSetHelp =
     "Parameter value by name and plain value, with or without its unit (repeatable), e.g. --set Cutoff=500, "
@@ -179,6 +183,7 @@ CLI::App* addGenerate(CLI::App& app, GenerateOptions& o)
     command->add_option("--sample-format", o.sampleFormat,
                         "pcm16, pcm24, pcm32, float or double (default: float, 24-bit for FLAC)");
     command->add_option("--seed", o.seed, "Noise seed")->capture_default_str();
+    command->add_flag("-q,--quiet", o.quiet, "Print nothing when all is well");
     return command;
 }
 
@@ -202,7 +207,8 @@ void refuseFileNamesLikeOptions(const CLI::App& command, int argc, char** argv)
 
 std::optional<Command> parseCommandLine(int argc, char** argv)
 {
-    CLI::App app("An offline host for the Shelvix VST 3 plug-in: loads the bundle through its binary interface.",
+    CLI::App app("An offline host for the Shelvix plug-in as VST 3, CLAP or LV2: loads the bundle through its "
+                 "binary interface, as a DAW would.",
                  "shelvix-host");
     app.set_version_flag("--version",
                          std::string("shelvix-host ") + SHELVIX_HOST_VERSION + "\nplug-in formats: " + kLoadedFormats);

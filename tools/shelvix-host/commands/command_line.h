@@ -53,6 +53,7 @@ struct GenerateOptions {
     double level = -6;  // dBFS peak
     std::string sampleFormat;
     uint32_t seed = 1;
+    bool quiet = false;
 };
 
 struct DemoOptions {

@@ -19,10 +19,12 @@ int runGenerate(const GenerateOptions& options)
                                            : whiteNoise(options.rate, options.seconds, level, options.seed);
     const int rate = static_cast<int>(std::lround(options.rate));
     writeMonoFile(options.output, format, rate, samples);
-    std::printf("%s: %s, %s s at %d Hz, peak %s dBFS (%s)\n", options.output.c_str(),
-                options.kind == "sweep" ? ("sine sweep 20 Hz to " + formatNumber(high) + " Hz").c_str() : "white noise",
-                formatNumber(options.seconds).c_str(), rate, formatNumber(options.level).c_str(),
-                formatName(format).c_str());
+    if (!options.quiet)
+        std::printf("%s: %s, %s s at %d Hz, peak %s dBFS (%s)\n", options.output.c_str(),
+                    options.kind == "sweep" ? ("sine sweep 20 Hz to " + formatNumber(high) + " Hz").c_str()
+                                            : "white noise",
+                    formatNumber(options.seconds).c_str(), rate, formatNumber(options.level).c_str(),
+                    formatName(format).c_str());
     return 0;
 }
 

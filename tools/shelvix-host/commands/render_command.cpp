@@ -90,12 +90,27 @@ bool telling(const std::vector<int>& map)
     return !map.empty() && std::find(std::begin(plain), std::end(plain), map) == std::end(plain);
 }
 
+// The plug-in's filter overflows on finite samples past about this
+// magnitude (+680 dBFS, less at a Cutoff near Nyquist), at every setting.
+constexpr float kLargestFiltered = 1e34f;
+
 // What the scans of one channel found.
 struct ChannelFindings {
     int64_t nonFinite = 0;
     int64_t firstNonFinite = -1;  // frame
     float peakIn = 0, peakOut = 0;
+    int64_t firstHuge = -1;  // frame of the first sample past kLargestFiltered
+    float huge = 0;
 };
+
+// "3e+38 (+769.5 dBFS)"
+std::string levelText(float sample)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", static_cast<double>(sample));
+    return text + std::string(" (") + formatFixed(20 * std::log10(std::fabs(static_cast<double>(sample))), 1, true) +
+           " dBFS)";
+}
 
 // The non-finite samples of all channels: how many, and the first by frame
 // (then channel).
@@ -126,6 +141,24 @@ int64_t chunkFrames(int64_t block, int inChannels, int outChannels)
     return std::max<int64_t>(1, frames / block) * block;
 }
 
+// The chunks take one block of every channel at least; a block too long for
+// that many channels is refused before anything is allocated, so that the
+// render stays under 256 MB at any channel count and block.
+constexpr int64_t kBufferBudget = int64_t{160} << 20;
+
+void refuseBlocksPastTheBudget(int64_t block, int inChannels, int outChannels)
+{
+    const int64_t perFrame = bufferBytesPerFrame(inChannels, outChannels);
+    if (block * perFrame <= kBufferBudget)
+        return;
+    const std::string channels = std::to_string(outChannels) + (outChannels == 1 ? " channel" : " channels") +
+                                 (inChannels != outChannels ? " of " + std::to_string(inChannels) : "");
+    throw UsageError("--block " + std::to_string(block) + " is too long for " + channels + ": it would buffer " +
+                     std::to_string((block * perFrame) >> 20) + " MiB, and the limit of " +
+                     std::to_string(kBufferBudget >> 20) + " MiB holds blocks of at most " +
+                     std::to_string(kBufferBudget / perFrame) + " samples");
+}
+
 std::string whereText(int64_t frame, int channel, int channels, int sampleRate)
 {
     return "at " + formatFixed(static_cast<double>(frame) / sampleRate, 3) + " s (sample " + std::to_string(frame) +
@@ -148,14 +181,12 @@ RenderSettings settingsFrom(const RenderOptions& options, const ParameterSet& pa
     settings.sampleRate = sampleRate;
     settings.maxBlock = options.block;
     settings.fixed = parameters.parseAssignments(options.settings, "--set");
-    std::vector<AutomationText> texts;
+    AutomationLaneBuilder lanes(parameters, sampleRate, options.rampStep);
     for (const std::string& text : options.automations)
-        texts.push_back({text, "--automate"});
-    for (const std::string& file : options.automationFiles) {
-        const std::vector<AutomationText> lines = readAutomationFile(file);
-        texts.insert(texts.end(), lines.begin(), lines.end());
-    }
-    settings.lanes = parseAutomationLanes(texts, parameters, sampleRate, options.rampStep);
+        lanes.add(text, "--automate");
+    for (const std::string& file : options.automationFiles)
+        readAutomationFile(file, lanes);
+    settings.lanes = lanes.finish();
     for (const AutomationLane& lane : settings.lanes)
         for (const ParameterValue& v : settings.fixed)
             if (v.parameter == lane.parameter)
@@ -178,6 +209,7 @@ int runRender(const RenderOptions& options)
     refuseToOverwriteTheInput(options);
     const std::vector<int> channels = pickChannels(options, input);
     const int outChannels = static_cast<int>(channels.size());
+    refuseBlocksPastTheBudget(options.block, input.channels(), outChannels);
     AudioMetadata metadata = input.metadata();
     if (outChannels != input.channels() || !telling(metadata.channelMap))
         metadata.channelMap.clear();  // a mono file of --channel, or a map that says nothing more
@@ -232,14 +264,27 @@ int runRender(const RenderOptions& options)
         if (refused)
             return;  // counting only, for the message
         found.peakIn = std::max(found.peakIn, floatOfBits(in));
+        if (found.firstHuge < 0 && floatOfBits(in) > kLargestFiltered) {
+            const int64_t i =
+                std::find_if(samples, samples + frames, [](float x) { return std::fabs(x) > kLargestFiltered; }) -
+                samples;
+            found.firstHuge = at + i;
+            found.huge = samples[i];
+        }
         paths[k].renderer->process(samples, samples, frames);
         const uint32_t out = largestMagnitudeBits(samples, frames);
         if (out >= kInfinityBits) {
             const int64_t i =
                 std::find_if(samples, samples + frames, [](float y) { return !std::isfinite(y); }) - samples;
+            const std::string cause =
+                found.firstHuge >= 0 && found.firstHuge <= at + i
+                    ? "; the input sample " + whereText(found.firstHuge, channels[k], inChannels, input.sampleRate()) +
+                          " is " + levelText(found.huge) + ", past about " + levelText(kLargestFiltered) +
+                          ", where the filter's arithmetic overflows at any setting"
+                    : "";
             throw ToolError("the plug-in's output is not finite " +
-                            whereText(at + i, channels[k], inChannels, input.sampleRate()) + "; " + file.destination() +
-                            " was not written");
+                            whereText(at + i, channels[k], inChannels, input.sampleRate()) + cause + "; " +
+                            file.destination() + " was not written");
         }
         found.peakOut = std::max(found.peakOut, floatOfBits(out));
     };

@@ -72,6 +72,11 @@ private:
 
 }  // namespace
 
+int64_t bufferBytesPerFrame(int inputChannels, int outputChannels)
+{
+    return static_cast<int64_t>(sizeof(float)) * (kSlots * (inputChannels + outputChannels) + outputChannels);
+}
+
 void runRenderStages(int inputChannels, const std::vector<int>& picked, int64_t chunkFrames, const RenderStages& stages)
 {
     const size_t in = static_cast<size_t>(inputChannels), out = picked.size(), chunk = static_cast<size_t>(chunkFrames);

@@ -21,6 +21,10 @@ struct RenderStages {
     std::function<void(const float* interleaved, int64_t frames)> write;
 };
 
+// What a chunk of the stream holds per frame: its slots of input and output,
+// and the interleaved frames being written.
+int64_t bufferBytesPerFrame(int inputChannels, int outputChannels);
+
 // Runs the stream to its end in chunks of `chunkFrames`; the first exception
 // of any stage stops every stage and is thrown here.
 void runRenderStages(int inputChannels, const std::vector<int>& picked, int64_t chunkFrames,

@@ -6,9 +6,9 @@
 
 namespace shelvix_host {
 
-Renderer::Renderer(PluginSession& instance, RenderSettings settings)
+Renderer::Renderer(PluginSession& instance, const RenderSettings& settings)
     : instance_(instance)
-    , settings_(std::move(settings))
+    , settings_(settings)
 {
     if (!instance_.activate(settings_.sampleRate, settings_.maxBlock))
         throw ToolError("the plug-in refuses to process mono audio at " +

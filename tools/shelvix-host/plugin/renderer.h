@@ -26,7 +26,9 @@ public:
     // setupProcessing with the rate and block size, then the values at
     // sample 0 handed over in a block of no samples and the processor
     // activated again, so that it starts from them; throws ToolError.
-    Renderer(PluginSession& instance, RenderSettings settings);
+    // `settings` outlives the renderer: the instances of every channel share
+    // one copy of the automation points.
+    Renderer(PluginSession& instance, const RenderSettings& settings);
 
     // The next `count` samples of the stream; `out` may be `in`.
     void process(const float* in, float* out, int64_t count);
@@ -36,7 +38,7 @@ private:
     void processBlock(const float* in, float* out, int32_t count);
 
     PluginSession& instance_;
-    RenderSettings settings_;
+    const RenderSettings& settings_;
     std::vector<double> sent_;  // per lane: the value last handed to the processor
     std::vector<ParameterChange> changes_;
     int64_t position_ = 0;

@@ -47,12 +47,12 @@ int64_t parseTime(const std::string& typed, double sampleRate, const std::string
     return static_cast<int64_t>(samples);
 }
 
-// One argument's points, in its order; times must not decrease within it.
-std::vector<AutomationPoint> parsePoints(const std::string& pointsText, const ParameterSet& parameters,
-                                         const ParameterDescription& parameter, double sampleRate,
-                                         const std::string& context)
+// One argument's points, in its order, appended to `points`; times must not
+// decrease within it.
+void parsePoints(std::string_view pointsText, const ParameterSet& parameters, const ParameterDescription& parameter,
+                 double sampleRate, const std::string& context, std::vector<AutomationPoint>& points)
 {
-    std::vector<AutomationPoint> points;
+    const size_t first = points.size();
     std::string previousValue;
     size_t start = 0;
     while (start <= pointsText.size()) {
@@ -73,13 +73,12 @@ std::vector<AutomationPoint> parsePoints(const std::string& pointsText, const Pa
         const int64_t sample = parseTime(timeText, sampleRate, context);
         previousValue = trimmed(point.substr(colon + 1));
         const double plain = plainValueOf(parameter, previousValue, context);
-        if (!points.empty() && sample < points.back().sample)
+        if (points.size() > first && sample < points.back().sample)
             throw UsageError(context + ": the point at " + timeText +
                              " comes before the one preceding it; times must not decrease");
         points.push_back({sample, parameters.normalizedOf(parameter, plain, context + " point " + point)});
         start = end + 1;
     }
-    return points;
 }
 
 }  // namespace
@@ -113,27 +112,39 @@ int64_t AutomationLane::nextChange(int64_t sample) const
     return std::min(nextStep, b.sample);
 }
 
-std::vector<AutomationLane> parseAutomationLanes(const std::vector<AutomationText>& texts,
-                                                 const ParameterSet& parameters, double sampleRate, int64_t rampStep)
+AutomationLaneBuilder::AutomationLaneBuilder(const ParameterSet& parameters, double sampleRate, int64_t rampStep)
+    : parameters_(parameters)
+    , sampleRate_(sampleRate)
+    , rampStep_(rampStep)
 {
-    std::vector<AutomationLane> lanes;
-    for (const AutomationText& t : texts) {
-        const auto [name, pointsText] = splitAssignment(t.text, t.origin);
-        const ParameterDescription& parameter = parameters.byName(name);
-        const std::vector<AutomationPoint> points =
-            parsePoints(pointsText, parameters, parameter, sampleRate, t.origin + " " + parameter.title);
-        auto lane = std::find_if(lanes.begin(), lanes.end(),
-                                 [&](const AutomationLane& l) { return l.parameter == &parameter; });
-        if (lane == lanes.end()) {
-            lanes.push_back({&parameter, {}, rampStep});
-            lane = lanes.end() - 1;
-        }
-        lane->points.insert(lane->points.end(), points.begin(), points.end());
+}
+
+void AutomationLaneBuilder::add(std::string_view text, const std::string& origin)
+{
+    // Split in place: a file's one line may hold a million points.
+    const size_t equals = text.find('=');
+    const std::string name = trimmed(text.substr(0, equals));
+    const std::string_view pointsText = equals == std::string_view::npos ? "" : trimmedView(text.substr(equals + 1));
+    if (name.empty() || pointsText.empty())
+        throw UsageError(origin + " expects NAME=VALUE, not '" + std::string(text) + "'");
+    const ParameterDescription& parameter = parameters_.byName(name);
+    auto lane =
+        std::find_if(lanes_.begin(), lanes_.end(), [&](const AutomationLane& l) { return l.parameter == &parameter; });
+    if (lane == lanes_.end()) {
+        lanes_.push_back({&parameter, {}, rampStep_});
+        lane = lanes_.end() - 1;
     }
-    for (AutomationLane& lane : lanes)  // points of one time keep the order given: a jump stays a jump
+    parsePoints(pointsText, parameters_, parameter, sampleRate_, origin + " " + parameter.title, lane->points);
+}
+
+std::vector<AutomationLane> AutomationLaneBuilder::finish()
+{
+    for (AutomationLane& lane : lanes_) {  // points of one time keep the order given: a jump stays a jump
         std::stable_sort(lane.points.begin(), lane.points.end(),
                          [](const AutomationPoint& a, const AutomationPoint& b) { return a.sample < b.sample; });
-    return lanes;
+        lane.points.shrink_to_fit();
+    }
+    return std::move(lanes_);
 }
 
 }  // namespace shelvix_host

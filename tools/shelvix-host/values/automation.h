@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/shelvix-host/values/parameters.h"
@@ -31,18 +32,24 @@ struct AutomationLane {
     int64_t nextChange(int64_t sample) const;
 };
 
-// One NAME=TIME:VALUE,... argument and where it came from: "--automate", or
-// "--automate-file F line 3," for messages.
-struct AutomationText {
-    std::string text;
-    std::string origin;
-};
+// One lane per parameter named, built from NAME=TIME:VALUE,... arguments one
+// at a time, so that a list costs its points however many lines it takes.
+// The lists given for one parameter merge in time order, points of one time
+// in the order given. TIME is "2s", "1500ms" (in any case) or a sample index
+// "96000"; VALUE a plain value in the parameter's range.
+class AutomationLaneBuilder {
+public:
+    AutomationLaneBuilder(const ParameterSet& parameters, double sampleRate, int64_t rampStep);
+    // `origin` says where the argument came from for messages: "--automate",
+    // or "--automate-file F line 3,". Throws UsageError.
+    void add(std::string_view text, const std::string& origin);
+    std::vector<AutomationLane> finish();
 
-// One lane per parameter named: the lists given for one parameter merge in
-// time order, points of one time in the order given. TIME is "2s", "1500ms"
-// (in any case) or a sample index "96000"; VALUE a plain value in the
-// parameter's range. Throws UsageError.
-std::vector<AutomationLane> parseAutomationLanes(const std::vector<AutomationText>& texts,
-                                                 const ParameterSet& parameters, double sampleRate, int64_t rampStep);
+private:
+    const ParameterSet& parameters_;
+    double sampleRate_;
+    int64_t rampStep_;
+    std::vector<AutomationLane> lanes_;
+};
 
 }  // namespace shelvix_host

@@ -1,8 +1,8 @@
 #include "tools/shelvix-host/values/automation_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -11,29 +11,35 @@
 
 namespace shelvix_host {
 
-std::vector<AutomationText> readAutomationFile(const std::string& path)
+void readAutomationFile(const std::string& path, AutomationLaneBuilder& lanes)
 {
     const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file)
         throw ToolError("cannot read " + path + ": " + std::strerror(errno));
-    std::string bytes;
-    char buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;)
-        bytes.append(buffer, n);
-    if (std::ferror(file.get()))
-        throw ToolError("cannot read " + path + ": " + std::strerror(errno));
-
-    std::vector<AutomationText> texts;
-    size_t start = 0;
-    for (int line = 1; start < bytes.size(); ++line) {
-        const size_t end = std::min(bytes.find('\n', start), bytes.size());
-        const std::string text = trimmed(bytes.substr(start, end - start));
-        start = end + 1;
+    char* line = nullptr;
+    size_t capacity = 0;
+    struct Freed {  // getline grows the line with malloc
+        char*& line;
+        ~Freed() { std::free(line); }
+    } freed{line};
+    for (int number = 1;; ++number) {
+        errno = 0;
+        const ssize_t length = getline(&line, &capacity, file.get());
+        if (length < 0) {
+            if (std::ferror(file.get()))
+                throw ToolError("cannot read " + path + ": " + std::strerror(errno));
+            return;
+        }
+        std::string_view bytes(line, static_cast<size_t>(length));
+        if (number == 1 && bytes.starts_with("\xEF\xBB\xBF"))  // the byte order mark some editors write
+            bytes.remove_prefix(3);
+        if (bytes.ends_with('\n'))
+            bytes.remove_suffix(1);
+        const std::string_view text = trimmedView(bytes);
         if (text.empty() || text.front() == '#')
             continue;
-        texts.push_back({text, "--automate-file " + path + " line " + std::to_string(line) + ","});
+        lanes.add(text, "--automate-file " + path + " line " + std::to_string(number) + ",");
     }
-    return texts;
 }
 
 }  // namespace shelvix_host
