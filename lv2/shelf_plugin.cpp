@@ -9,7 +9,7 @@
 
 #include "core/engine_defaults.h"
 #include "engine/denormal_mode.h"
-#include "engine/engine.h"
+#include "engine/engine_block.h"
 #include "lv2/plugin_data.h"
 
 namespace {
@@ -94,7 +94,7 @@ void run(LV2_Handle instance, uint32_t sampleCount)
         plugin->starting = false;
     }
     if (plugin->input && plugin->output)
-        engineProcess(&plugin->engine, &plugin->input, &plugin->output, sampleCount);
+        engineProcessBlock(&plugin->engine, &plugin->input, &plugin->output, sampleCount);
     denormalModeLeave(callerMode);
 }
 
