@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The Windows installer of the build folder $1, made by cpack into a scratch
 # folder, with Wine $2 in a fresh prefix there: an install into a folder that
-# may not be written fails and leaves nothing; msiexec /i /qn puts the files
-# as the zip lays them out where hosts look, beside another vendor's plug-ins;
-# a host finds and loads every bundle in Common Files\VST3 and the CLAP file
-# in Common Files\CLAP ($3, the folder scan) and plays the same bits from the bundle as
-# on Linux ($4, the processor tests' fingerprint) and from the CLAP file the
-# same as from the bundle ($5); the Add/Remove Programs entry;
-# installing again changes nothing; a newer version replaces it; an older one
-# refuses to go over the newer; msiexec /x leaves the prefix's files and
-# registry keys as they were before the first install.
+# may not be written fails and leaves nothing; msiexec /i /qn puts the files,
+# as the zip lays them out, where hosts look, beside another vendor's
+# plug-ins; a host's scan ($3) finds and loads every bundle in Common
+# Files\VST3 and the CLAP file in Common Files\CLAP; the installed bundle plays
+# Linux's bits ($4, the processor tests' fingerprint) and the installed CLAP
+# file the bundle's ($5); the Add/Remove Programs entry; installing again
+# changes nothing; a newer version replaces it; an older one refuses to go
+# over the newer; msiexec /x leaves the prefix's files and Windows
+# Installer's registry values as they were before the first install.
 set -euo pipefail
 build=$1 wine=$2 scan=$3 processor_tests=$4 clap_tests=$5
 scratch=$(mktemp -d)
