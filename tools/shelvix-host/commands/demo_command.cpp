@@ -51,7 +51,7 @@ int runDemo(const DemoOptions& options)
     const std::string& folder = options.folder;
     const std::vector<std::string> settings = demoSettings(options.settings);
     {  // the bundle and the settings checked before anything is written
-        const LoadedBundle bundle(options.bundle);
+        const LoadedBundle bundle(options.bundle, options.plugin);
         const std::unique_ptr<PluginSession> instance = bundle.createInstance();
         ParameterSet(*instance).parseAssignments(settings, "--set");
     }
@@ -65,6 +65,7 @@ int runDemo(const DemoOptions& options)
 
     RenderOptions render;
     render.bundle = options.bundle;
+    render.plugin = options.plugin;
     render.input = generate.output;
     render.output = folder + "/shelved.wav";
     render.settings = settings;
@@ -72,6 +73,7 @@ int runDemo(const DemoOptions& options)
 
     ResponseOptions response;
     response.bundle = options.bundle;
+    response.plugin = options.plugin;
     response.settings = settings;
     response.rate = generate.rate;
     response.output = folder + "/response.svg";

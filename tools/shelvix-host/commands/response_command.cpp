@@ -217,7 +217,7 @@ int runResponse(const ResponseOptions& options)
     if (png && !canConvertSvgToPng())
         throw ToolError(pngConverterMissing());
 
-    const LoadedBundle bundle(options.bundle);
+    const LoadedBundle bundle(options.bundle, options.plugin);
     // Every output file is claimed before the measurement, so that a bad path
     // fails early. Without -o NAME.svg the SVG of a PNG is only a step on the way.
     auto named = [&](const std::string& extension) {  // -o itself, as typed, or beside it
