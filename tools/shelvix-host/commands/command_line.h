@@ -57,6 +57,7 @@ struct GenerateOptions {
     std::string sampleFormat;
     uint32_t seed = 1;
     bool quiet = false;
+    int channels = 1;  // the same signal on each; not on the command line (demo's sweep for its plug-in)
 };
 
 struct DemoOptions {

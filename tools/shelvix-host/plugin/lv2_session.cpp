@@ -253,6 +253,32 @@ std::string Lv2Session::groupName(const std::vector<uint32_t>& ports) const
     return name;
 }
 
+std::string Lv2Session::layoutName(const std::vector<uint32_t>& ports) const
+{
+    // The port group's kind (pg:StereoGroup is "Stereo"), else the count.
+    const std::string groups = "http://lv2plug.in/ns/ext/port-groups#";
+    if (!ports.empty()) {
+        LilvNode* group = lilv_port_get(plugin_, lilv_plugin_get_port_by_index(plugin_, ports.front()),
+                                        bundle_.uri((groups + "group").c_str()));
+        std::string kind;
+        if (group) {
+            LilvNodes* types = lilv_world_find_nodes(bundle_.world(), group, bundle_.uri(LILV_NS_RDF "type"), nullptr);
+            LILV_FOREACH(nodes, i, types)
+            {
+                const std::string type = nodeText(lilv_nodes_get(types, i));
+                if (type.starts_with(groups) && type.ends_with("Group") && type != groups + "InputGroup" &&
+                    type != groups + "OutputGroup")
+                    kind = type.substr(groups.size(), type.size() - groups.size() - 5);
+            }
+            lilv_nodes_free(types);
+            lilv_node_free(group);
+        }
+        if (!kind.empty())
+            return kind;
+    }
+    return ports.size() == 1 ? "Mono" : std::to_string(ports.size()) + " ports";
+}
+
 nlohmann::ordered_json Lv2Session::describeAudio()
 {
     using Json = nlohmann::ordered_json;
@@ -275,7 +301,8 @@ nlohmann::ordered_json Lv2Session::describeAudio()
                                  {"ports", indices}});
     }
     json["layouts"] = Json::array();
-    json["layouts"].push_back({{"name", "ports"}, {"inputs", {audioIn_.size()}}, {"outputs", {audioOut_.size()}}});
+    json["layouts"].push_back(
+        {{"name", layoutName(audioIn_)}, {"inputs", {audioIn_.size()}}, {"outputs", {audioOut_.size()}}});
     json["sampleSizes"] = Json::array({32});
     if (activate(48000, 512)) {
         uint32_t latency = 0;

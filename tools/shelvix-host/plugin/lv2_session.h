@@ -47,6 +47,8 @@ private:
     void release();
     // The name of the ports' group (pg:group), or of the one port, or "".
     std::string groupName(const std::vector<uint32_t>& ports) const;
+    // The kind of the ports' group ("Stereo" for pg:StereoGroup), else "Mono" or "N ports".
+    std::string layoutName(const std::vector<uint32_t>& ports) const;
 
     const Lv2Bundle& bundle_;
     const LilvPlugin* plugin_;
