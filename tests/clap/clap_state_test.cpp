@@ -56,13 +56,13 @@ TEST(ClapState, SavesTheVst3BuildsBytesOneByteACallOrAllAtOnce)
         Session s;
         setValues(*s.instance, c.cutoff, c.gain);
         const std::vector<uint8_t> expected = vst3StateOf(c.cutoff, c.gain);
-        ASSERT_EQ(expected.size(), 8u);
+        ASSERT_EQ(expected.size(), stateSize);
         EXPECT_EQ(s.instance->saveState(), expected);
         EXPECT_EQ(s.instance->saveState(1), expected);
         EXPECT_EQ(s.instance->saveState(3), expected);
     }
     Session fresh;
-    EXPECT_EQ(fresh.instance->saveState(), stateBytes(1000, 0));
+    EXPECT_EQ(fresh.instance->saveState(), test::savedStateBytes(test::Values::defaults()));
 }
 
 TEST(ClapState, LoadsOneByteACallWhatTheVst3ProcessorWrote)
@@ -169,7 +169,7 @@ TEST(ClapState, RefusesWhatTheVst3ProcessorRefusesAndChangesNothing)
                 ASSERT_TRUE(each->instance->loadState(stateBytes(700, -3)));
             }
             EXPECT_FALSE(s.instance->loadState(c.bytes, chunk));
-            EXPECT_EQ(s.instance->saveState(), stateBytes(700, -3));
+            EXPECT_EQ(s.instance->saveState(), test::savedStateBytes(700, -3));
             EXPECT_EQ(s.instance->paramValue(gainId), -3.0);
             std::vector<float> a(in.size()), b(in.size());
             s.instance->process(in.data(), a.data(), 2048);
@@ -191,7 +191,7 @@ TEST(ClapState, AStreamThatFailsOrEndsEarlyIsRefused)
         // ninth comes after all 8 bytes, where a plug-in may still ask.
         if (failing <= 8) {
             EXPECT_FALSE(taken);
-            EXPECT_EQ(s.instance->saveState(), stateBytes(1000, 0));
+            EXPECT_EQ(s.instance->saveState(), test::savedStateBytes(test::Values::defaults()));
         }
     }
 }

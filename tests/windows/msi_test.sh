@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The Windows installer of the build folder $1, made by cpack into a scratch
 # folder, with Wine $2 in a fresh prefix there: an install into a folder that
-# may not be written fails and leaves nothing; msiexec /i /qn puts the files
-# as the zip lays them out where hosts look, beside another vendor's plug-ins;
-# a host finds the bundle in Common Files\VST3 and the CLAP file in Common
-# Files\CLAP ($3, the folder scan) and plays the same bits from the bundle as
-# on Linux ($4, the processor tests' fingerprint) and from the CLAP file the
-# same as from the bundle ($5); the Add/Remove Programs entry;
-# installing again changes nothing; a newer version replaces it; an older one
-# refuses to go over the newer; msiexec /x leaves the prefix's files and
-# registry keys as they were before the first install.
+# may not be written fails and leaves nothing; msiexec /i /qn puts the files,
+# as the zip lays them out, where hosts look, beside another vendor's
+# plug-ins; a host's scan ($3) finds and loads every bundle in Common
+# Files\VST3 and the CLAP file in Common Files\CLAP; the installed bundle plays
+# Linux's bits ($4, the processor tests' fingerprint) and the installed CLAP
+# file the bundle's ($5); the Add/Remove Programs entry; installing again
+# changes nothing; a newer version replaces it; an older one refuses to go
+# over the newer; msiexec /x leaves the prefix's files and Windows
+# Installer's registry values as they were before the first install.
 set -euo pipefail
 build=$1 wine=$2 scan=$3 processor_tests=$4 clap_tests=$5
 scratch=$(mktemp -d)
@@ -120,11 +120,13 @@ for folder in VST3 CLAP; do
 done
 diff -r <(cd "$layout" && cat README.txt LICENSE.txt) <(cd "$WINEPREFIX/drive_c/Program Files/Velkaran/Shelvix" && cat README.txt LICENSE.txt) >&2 ||
   fail "Program Files\\Velkaran\\Shelvix does not hold the README and the licence"
-found=$(timeout 60 "$wine" "$scan" | tr -d '\r')
-bundle='C:\Program Files\Common Files\VST3\shelvix.vst3' clap='C:\Program Files\Common Files\CLAP\shelvix.clap'
-for plugin in "$bundle" "$clap"; do
-  grep -Fxq "$plugin" <<<"$found" || fail "the folder scan did not find $plugin (it found: $found)"
+found=$(timeout 60 "$wine" "$scan" 2>"$scratch/scan.log" | tr -d '\r')
+for plugin in "$layout"/VST3/*.vst3 "$layout"/CLAP/*.clap; do
+  relative=${plugin#"$layout/"}
+  plugin="C:\\Program Files\\Common Files\\${relative//\//\\}"
+  grep -Fxq "$plugin" <<<"$found" || fail "the folder scan did not load $plugin (it found: $found; $(cat "$scratch/scan.log"))"
 done
+bundle='C:\Program Files\Common Files\VST3\shelvix.vst3' clap='C:\Program Files\Common Files\CLAP\shelvix.clap'
 SHELVIX_BUNDLE=$bundle timeout 120 "$wine" "$processor_tests" --gtest_filter='ProcessorFingerprint.*' >"$scratch/host.log" 2>&1 ||
   { cat "$scratch/host.log" >&2; fail "the installed bundle does not play Linux's bits"; }
 SHELVIX_BUNDLE=$bundle SHELVIX_CLAP=$clap \

@@ -5,7 +5,8 @@
 // - VST 3 bundles in its VST3 folder, as Steinberg's hosting code looks for
 //   them: a folder NAME.vst3 holding Contents\x86_64-win\NAME.vst3;
 // - CLAP files in its CLAP folder, as CLAP's entry header names it: NAME.clap.
-// Each is printed as its path, one a line, for a host to load.
+// Each whose module loads and exports its entry (GetPluginFactory, clap_entry)
+// is printed as its path, one a line; one that does not is named on stderr.
 #include <shlobj.h>
 #include <windows.h>
 
@@ -33,6 +34,17 @@ bool isFile(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool loads(const std::string& module, const char* entry)
+{
+    HMODULE handle = LoadLibraryA(module.c_str());
+    const bool found = handle && GetProcAddress(handle, entry);
+    if (!found)
+        std::fprintf(stderr, "%s: no %s (error %lu)\n", module.c_str(), entry, GetLastError());
+    if (handle)
+        FreeLibrary(handle);
+    return found;
+}
+
 bool hasExtension(const std::string& name, const char* extension)
 {
     const std::string ending = extension;
@@ -51,7 +63,8 @@ void scanVst3(const std::string& folder, int depth)
             continue;
         const std::string path = folder + "\\" + name;
         if (hasExtension(name, ".vst3")) {
-            if (isFile(path + "\\Contents\\x86_64-win\\" + name))
+            const std::string module = path + "\\Contents\\x86_64-win\\" + name;
+            if (isFile(module) && loads(module, "GetPluginFactory"))
                 std::printf("%s\n", path.c_str());
         } else if (depth < 8) {
             scanVst3(path, depth + 1);
@@ -72,7 +85,7 @@ void scanClap(const std::string& folder, int depth)
         if (name == "." || name == "..")
             continue;
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            if (hasExtension(name, ".clap"))
+            if (hasExtension(name, ".clap") && loads(path, "clap_entry"))
                 std::printf("%s\n", path.c_str());
         } else if (depth < 8) {
             scanClap(path, depth + 1);
