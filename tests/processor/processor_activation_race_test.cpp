@@ -3,6 +3,7 @@
 // whose changes arrive then stores them on the audio side only, and the next
 // pass that gets the lock must still hand them to the engine, also when the
 // host sends the same value again (which is no change to the audio side).
+// Hosts that keep the rules get the bits they always got.
 #include <atomic>
 #include <thread>
 
