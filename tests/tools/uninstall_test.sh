@@ -26,5 +26,6 @@ bundles=$(find "$root" -name 'shelvix.*')
 if said=$(cmake -DMANIFEST="$scratch/none.txt" -P "$source/cmake/uninstall.cmake" 2>&1); then
   fail "a missing manifest is no error"
 fi
-grep -q "nothing was installed" <<<"$said" || fail "a missing manifest is not said so: $said"
+# (cmake wraps its messages: a long path moves words onto the next line.)
+tr -s ' \n' '  ' <<<"$said" | grep -q "nothing was installed" || fail "a missing manifest is not said so: $said"
 echo "uninstall test: every installed file and bundle folder removed, the other plug-ins kept"
