@@ -94,14 +94,23 @@ inline bool engineCoefficientsMoving(const Engine* engine)
     return engine->coeffs.changed || ql_lp1_is_moving(&engine->coeffs.lp1);
 }
 
+// engineProcess on the portable glide path, whatever the instance's: for a
+// block that does not glide, where the paths do the same, in less code.
+// Inlined whole, so that the settled block inlines into a process call
+// (engine/engine_block.h).
+QL_HOT void engineProcessPortable(Engine* engine, const float* const* inputs, float* const* outputs, size_t n)
+{
+    ql_ls1_process_lanes<4>(&engine->coeffs, &engine->state, inputs[0], outputs[0], n);
+    engineRecoverMemory(engine);
+}
+
 // Filters n samples of the first input channel into the first output channel;
 // they may be the same buffer. With n = 0 a pending change is still folded in.
 // A bad sample spoils at most the block it arrives in.
 inline void engineProcess(Engine* engine, const float* const* inputs, float* const* outputs, size_t n)
 {
-    if (engine->glideLanes != 4 && engineCoefficientsMoving(engine))
-        engineProcessWithLanes(engine->glideLanes, &engine->coeffs, &engine->state, inputs[0], outputs[0], n);
-    else
-        ql_ls1_process(&engine->coeffs, &engine->state, inputs[0], outputs[0], n);
+    if (engine->glideLanes == 4 || !engineCoefficientsMoving(engine))
+        return engineProcessPortable(engine, inputs, outputs, n);
+    engineProcessWithLanes(engine->glideLanes, &engine->coeffs, &engine->state, inputs[0], outputs[0], n);
     engineRecoverMemory(engine);
 }
