@@ -5,13 +5,15 @@
 # as the zip lays them out, where hosts look, beside another vendor's
 # plug-ins; a host's scan ($3) finds and loads every bundle in Common
 # Files\VST3 and the CLAP file in Common Files\CLAP; the installed bundle plays
-# Linux's bits ($4, the processor tests' fingerprint) and the installed CLAP
-# file the bundle's ($5); the Add/Remove Programs entry; installing again
-# changes nothing; a newer version replaces it; an older one refuses to go
-# over the newer; msiexec /x leaves the prefix's files and Windows
-# Installer's registry values as they were before the first install.
+# Linux's bits ($4, the processor tests' fingerprint), the installed CLAP file
+# the bundle's ($5) and the installed stereo bundle the mono one's on every
+# channel ($6, the stereo tests, where the build has them); the Add/Remove
+# Programs entry; installing again changes nothing; a newer version replaces
+# it; an older one refuses to go over the newer; msiexec /x leaves the
+# prefix's files and Windows Installer's registry values as they were before
+# the first install.
 set -euo pipefail
-build=$1 wine=$2 scan=$3 processor_tests=$4 clap_tests=$5
+build=$1 wine=$2 scan=$3 processor_tests=$4 clap_tests=$5 stereo_tests=${6:-}
 scratch=$(mktemp -d)
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 locked=$WINEPREFIX/drive_c/Locked
@@ -126,12 +128,20 @@ for plugin in "$layout"/VST3/*.vst3 "$layout"/CLAP/*.clap; do
   plugin="C:\\Program Files\\Common Files\\${relative//\//\\}"
   grep -Fxq "$plugin" <<<"$found" || fail "the folder scan did not load $plugin (it found: $found; $(cat "$scratch/scan.log"))"
 done
+# host WHAT PROGRAM FILTER: runs the test program's tests FILTER (one at least
+# must run) with the environment the caller gives it.
+host() {
+  timeout 120 "$wine" "$2" --gtest_filter="$3" >"$scratch/host.log" 2>&1 && grep -q '^\[  PASSED  \] [1-9]' "$scratch/host.log" ||
+    { cat "$scratch/host.log" >&2; fail "$1"; }
+}
 bundle='C:\Program Files\Common Files\VST3\shelvix.vst3' clap='C:\Program Files\Common Files\CLAP\shelvix.clap'
-SHELVIX_BUNDLE=$bundle timeout 120 "$wine" "$processor_tests" --gtest_filter='ProcessorFingerprint.*' >"$scratch/host.log" 2>&1 ||
-  { cat "$scratch/host.log" >&2; fail "the installed bundle does not play Linux's bits"; }
-SHELVIX_BUNDLE=$bundle SHELVIX_CLAP=$clap \
-  timeout 120 "$wine" "$clap_tests" --gtest_filter='SameAsVst3AndLv2.*' >"$scratch/host.log" 2>&1 ||
-  { cat "$scratch/host.log" >&2; fail "the installed CLAP file does not play the installed bundle's bits"; }
+SHELVIX_BUNDLE=$bundle host "the installed bundle does not play Linux's bits" "$processor_tests" 'ProcessorFingerprint.*'
+SHELVIX_BUNDLE=$bundle SHELVIX_CLAP=$clap host "the installed CLAP file does not play the installed bundle's bits" \
+  "$clap_tests" 'SameAsVst3AndLv2.*'
+if [ -n "$stereo_tests" ]; then
+  SHELVIX_BUNDLE=$bundle SHELVIX_STEREO_BUNDLE='C:\Program Files\Common Files\VST3\shelvix-stereo.vst3' \
+    host "the installed stereo bundle does not play the installed mono bundle's bits" "$stereo_tests" 'StereoBits.*'
+fi
 
 # The Add/Remove Programs entry.
 entry=$(timeout 60 "$wine" reg query "$uninstall_key\\$code" | tr -d '\r')
