@@ -24,11 +24,12 @@
 #include "clap_host/module_file.h"
 #include "clap_host/plugin_instance.h"
 #include "clap_host/process_block.h"
+#include "metadata/parameters.h"
 
 namespace {
 
 constexpr double kSampleRate = 48000.0;
-constexpr clap_id kCutoff = 0x6a566fcd, kGain = 0x686af6ff;
+constexpr clap_id kCutoff = dataCutoffParameterId, kGain = dataGainParameterId;
 // The settings a change alternates between, as the VST 3 benchmark's: Cutoff
 // as its position on the logarithmic scale (the CLAP value), Gain in dB.
 constexpr double kCutoffPosition[2] = {0.5663233347786729, 0.6666666666666666};

@@ -10,7 +10,7 @@
 #include "engine/engine_channels.h"
 
 // The glide runs as a call of its own, laid out as the engine alone is: its
-// four-lane loop, flattened into the process call, is laid out worse.
+// vector loop, flattened into the process call, is laid out worse.
 template<class AnyEngine>
 __attribute__((noinline)) static void engineProcessGliding(AnyEngine* engine, const float* const* inputs,
                                                            float* const* outputs, size_t n)

@@ -103,6 +103,10 @@ inline void engineRecoverMemory(MultichannelEngine* engine)
 // is still folded in.
 inline void engineProcess(MultichannelEngine* engine, const float* const* inputs, float* const* outputs, size_t n)
 {
-    ql_ls1_process_channels(&engine->engine.coeffs, engine->memory, engine->channels, inputs, outputs, n);
+    Engine* e = &engine->engine;
+    if (e->glideLanes != 4 && engineCoefficientsMoving(e))
+        engineProcessChannelsWithLanes(e->glideLanes, &e->coeffs, engine->memory, engine->channels, inputs, outputs, n);
+    else
+        ql_ls1_process_channels(&e->coeffs, engine->memory, engine->channels, inputs, outputs, n);
     engineRecoverMemory(engine);
 }

@@ -51,11 +51,14 @@ bool canRunAsNobody()
     return geteuid() == 0 && access(kSetpriv, X_OK) == 0;
 }
 
+std::vector<std::string> asNobody()
+{
+    return {kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+}
+
 ToolRun runToolAsNobody(const std::vector<std::string>& arguments, const std::string& folder)
 {
-    return RunningTool(arguments, folder, {kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups"},
-                       sharedCopy().tool)
-        .wait();
+    return RunningTool(arguments, folder, asNobody(), sharedCopy().tool).wait();
 }
 
 RunningTool::RunningTool(const std::vector<std::string>& arguments, const std::string& folder,

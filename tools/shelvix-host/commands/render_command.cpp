@@ -91,8 +91,8 @@ bool telling(const std::vector<int>& map)
     return !map.empty() && std::find(std::begin(plain), std::end(plain), map) == std::end(plain);
 }
 
-// The plug-in's filter overflows on finite samples past about this
-// magnitude (+680 dBFS, less at a Cutoff near Nyquist), at every setting.
+// The plug-in's filter may overflow on finite samples past about this
+// magnitude (+680 dBFS), depending on the setting.
 constexpr float kLargestFiltered = 1e34f;
 
 // What the scans of one channel found.
@@ -318,7 +318,7 @@ int runRender(const RenderOptions& options)
                         ? "; the input sample " +
                               whereText(found.firstHuge, channels[k], inChannels, input.sampleRate()) + " is " +
                               levelText(found.huge) + ", past about " + levelText(kLargestFiltered) +
-                              ", where the filter's arithmetic overflows at any setting"
+                              ", where the filter's arithmetic overflows"
                         : "";
                 throw ToolError("the plug-in's output is not finite " +
                                 whereText(at + i, channels[k], inChannels, input.sampleRate()) + cause + "; " +

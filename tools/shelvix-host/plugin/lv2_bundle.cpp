@@ -47,8 +47,10 @@ Lv2Bundle::Lv2Bundle(const std::string& path)
             plugins_.push_back(p);
     }
     lilv_node_free(bundle);
-    if (plugins_.empty())
+    if (plugins_.empty()) {
+        lilv_world_free(world_);  // no destructor runs for a constructor that throws
         throw ToolError("broken LV2 bundle " + path + ": its manifest.ttl describes no plug-in");
+    }
 }
 
 Lv2Bundle::~Lv2Bundle()

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "metadata/parameters.h"
+
 namespace shelvix_host {
 
 std::vector<float> measureImpulseResponse(Renderer& renderer, double sampleRate)
@@ -51,6 +53,11 @@ std::complex<double> responseAt(const std::vector<float>& impulse, double freque
     }
     return sum;
 }
+
+// The reference models every parameter of the plug-in (metadata/parameters.h):
+// the shelf's Cutoff and Gain. One more needs its effect here, and `response`
+// its value passed in, before the reference is the plug-in's again.
+static_assert(parameterCount == 2, "the analog reference (analogShelf) models Cutoff and Gain only");
 
 std::complex<double> analogShelf(double frequency, double cutoff, double gainDb)
 {
