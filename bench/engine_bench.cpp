@@ -1,4 +1,5 @@
-// ns per sample of engineProcess, settled and gliding, against the floor
+// ns per sample of engineProcess, settled and gliding (on each glide path of
+// engine/engine_glide_paths.h that this CPU runs), against the floor
 // (bench/floor.h); and, settled, the shelf without the engine's once-per-block
 // check of the filter memory, to show what that check costs.
 // Each engine benchmark reports x_floor, its time per sample over the floor's
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "bench/bench_signals.h"
@@ -22,6 +24,7 @@ namespace {
 constexpr float kSampleRate = 48000.0f;
 constexpr size_t kBlockSizes[] = {32, 512, 4096};
 constexpr size_t kBlockCount = sizeof(kBlockSizes) / sizeof(kBlockSizes[0]);
+constexpr size_t kPathCount = sizeof(engineGlidePaths) / sizeof(engineGlidePaths[0]);
 
 size_t blockIndex(size_t blockSize)
 {
@@ -35,13 +38,13 @@ size_t blockIndex(size_t blockSize)
 struct Results {
     double settledNs[kBlockCount] = {};
     double uncheckedNs[kBlockCount] = {};
-    double glidingNs[kBlockCount] = {};
+    double glidingNs[kPathCount][kBlockCount] = {};
 
     ~Results()
     {
         bool any = false;
         for (size_t i = 0; i < kBlockCount; ++i)
-            any = any || settledNs[i] + glidingNs[i] > 0.0;
+            any = any || settledNs[i] + glidingNs[0][i] > 0.0;
         if (!any)
             return;
         std::fprintf(stderr, "\nengineProcess / floor per sample (48 kHz):\n");
@@ -54,8 +57,9 @@ struct Results {
                 std::fprintf(stderr, ", settled %.3fx", settledNs[i] / floorNs);
             if (uncheckedNs[i] > 0.0)
                 std::fprintf(stderr, " (without the memory check %.3fx)", uncheckedNs[i] / floorNs);
-            if (glidingNs[i] > 0.0)
-                std::fprintf(stderr, ", gliding %.2fx", glidingNs[i] / floorNs);
+            for (size_t p = 0; p < kPathCount; ++p)
+                if (glidingNs[p][i] > 0.0)
+                    std::fprintf(stderr, ", gliding %s %.2fx", engineGlidePaths[p].name, glidingNs[p][i] / floorNs);
             std::fprintf(stderr, "\n");
         }
     }
@@ -125,12 +129,18 @@ void BM_EngineSettledUnchecked(benchmark::State& state)
 
 // Both parameters change before every block, so the cutoff, the prewarp
 // frequency and the gain are always gliding (at 4096 samples each glide ends
-// within the block, after about 1500 samples).
+// within the block, after about 1500 samples), on the glide path range(1).
 void BM_EngineGliding(benchmark::State& state)
 {
     const FlushToZero ftz;
     const size_t n = static_cast<size_t>(state.range(0));
+    const EngineGlidePath path = engineGlidePaths[state.range(1)];
+    if (path.lanes > engineGlideLanesOfCpu()) {
+        state.SkipWithError((std::string("the ") + path.name + " path: this CPU lacks its instructions").c_str());
+        return;
+    }
     Engine e = preparedEngine(1000.0f, 6.0f);
+    e.glideLanes = path.lanes;
     const std::vector<float> in = noise(n);
     std::vector<float> out(n);
     const float* inputs[] = {in.data()};
@@ -145,7 +155,7 @@ void BM_EngineGliding(benchmark::State& state)
         benchmark::ClobberMemory();
     });
     const size_t block = blockIndex(n);
-    results.glidingNs[block] = perSample;
+    results.glidingNs[state.range(1)][block] = perSample;
     reportFloorRatio(state, n, perSample);
 }
 
@@ -157,6 +167,11 @@ void blockSizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_EngineSettled)->Apply(blockSizes);
 BENCHMARK(BM_EngineSettledUnchecked)->Apply(blockSizes);
-BENCHMARK(BM_EngineGliding)->Apply(blockSizes);
+BENCHMARK(BM_EngineGliding)->Apply([](benchmark::internal::Benchmark* b) {
+    b->ArgNames({"n", "path"});
+    for (size_t p = 0; p < kPathCount; ++p)
+        for (size_t n : kBlockSizes)
+            b->Args({static_cast<int64_t>(n), static_cast<int64_t>(p)});
+});
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The plug-in factory: one plug-in, created on the heap per instance.
+// The plug-in factory: the mono plug-in and the multichannel edition, each
+// created on the heap per instance.
 #pragma once
 
 #include "clap/abi/factory.h"

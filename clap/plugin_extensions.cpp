@@ -40,6 +40,15 @@ const Extension extensions[] = {
     {CLAP_EXT_LATENCY, &clapLatency},        {CLAP_EXT_TAIL, &clapTail},     {CLAP_EXT_RENDER, &clapRender},
 };
 
+// The multichannel edition's in addition.
+const Extension multichannelExtensions[] = {
+    {CLAP_EXT_AUDIO_PORTS_CONFIG, &clapAudioPortsConfig},
+    {CLAP_EXT_AUDIO_PORTS_CONFIG_INFO, &clapAudioPortsConfigInfo},
+    {CLAP_EXT_AUDIO_PORTS_CONFIG_INFO_COMPAT, &clapAudioPortsConfigInfo},
+    {CLAP_EXT_SURROUND, &clapSurround},
+    {CLAP_EXT_SURROUND_COMPAT, &clapSurround},
+};
+
 }  // namespace
 
 const clap_plugin_latency clapLatency = {latencyGet};
@@ -49,10 +58,15 @@ const clap_plugin_render clapRender = {renderHasHardRealtimeRequirement, renderS
 // Whole ids only; nothing before the instance's init.
 const void* shelfPluginGetExtension(const clap_plugin* plugin, const char* id)
 {
-    if (!initializedPlugin(plugin) || !id)
+    const ShelfPlugin* shelf = initializedPlugin(plugin);
+    if (!shelf || !id)
         return nullptr;
     for (const Extension& extension : extensions)
         if (strcmp(id, extension.id) == 0)
             return extension.table;
+    if (shelf->multichannel)
+        for (const Extension& extension : multichannelExtensions)
+            if (strcmp(id, extension.id) == 0)
+                return extension.table;
     return nullptr;
 }

@@ -14,22 +14,35 @@
 
 namespace {
 
-// The one mono channel each way, when the host's buffers hold it.
-struct MonoBuffers {
-    const float* input;
-    float* output;
+// The channels of the main ports, each way, when the host's buffers hold
+// them. The mono plug-in takes the first channel of ports of any width, as it
+// always has; the multichannel edition only ports of exactly its
+// configuration's channels, so that it never reads or writes past a buffer.
+struct ChannelBuffers {
+    const float* inputs[engineMaxChannels];
+    float* outputs[engineMaxChannels];
+    uint32_t channels;
 };
 
-bool monoBuffers(const clap_process* process, MonoBuffers* buffers)
+bool channelBuffers(const ShelfPlugin* shelf, const clap_process* process, ChannelBuffers* buffers)
 {
     if (process->audio_inputs_count < 1 || process->audio_outputs_count < 1 || !process->audio_inputs ||
         !process->audio_outputs)
         return false;
     const clap_audio_buffer& in = process->audio_inputs[0];
     const clap_audio_buffer& out = process->audio_outputs[0];
-    if (in.channel_count < 1 || out.channel_count < 1 || !in.data32 || !out.data32 || !in.data32[0] || !out.data32[0])
+    const uint32_t channels = shelfPluginChannels(shelf);
+    const bool fits = shelf->multichannel ? in.channel_count == channels && out.channel_count == channels
+                                          : in.channel_count >= 1 && out.channel_count >= 1;
+    if (!fits || !in.data32 || !out.data32)
         return false;
-    *buffers = {in.data32[0], out.data32[0]};
+    for (uint32_t c = 0; c < channels; ++c) {
+        if (!in.data32[c] || !out.data32[c])
+            return false;
+        buffers->inputs[c] = in.data32[c];
+        buffers->outputs[c] = out.data32[c];
+    }
+    buffers->channels = channels;
     return true;
 }
 
@@ -51,12 +64,21 @@ void writeSilence(const clap_process* process)
     }
 }
 
-// Frames [from, to) of the block; either path gives the same bits.
-void filterFrames(Engine* engine, const MonoBuffers& buffers, uint32_t from, uint32_t to)
+// Frames [from, to) of the block; either path gives the same bits. The mono
+// plug-in runs the mono engine, the multichannel edition all its channels
+// with one glide.
+void filterFrames(ShelfPlugin* shelf, const ChannelBuffers& buffers, uint32_t from, uint32_t to)
 {
-    const float* input = buffers.input + from;
-    float* output = buffers.output + from;
-    engineProcessBlock(engine, &input, &output, to - from);
+    const float* inputs[engineMaxChannels];
+    float* outputs[engineMaxChannels];
+    for (uint32_t c = 0; c < buffers.channels; ++c) {
+        inputs[c] = buffers.inputs[c] + from;
+        outputs[c] = buffers.outputs[c] + from;
+    }
+    if (shelf->multichannel)
+        engineProcessBlock(&shelf->engine, inputs, outputs, to - from);
+    else
+        engineProcessBlock(&shelf->engine.engine, inputs, outputs, to - from);
 }
 
 // The block with its events. With `audio` false (no usable buffers, or no
@@ -64,7 +86,7 @@ void filterFrames(Engine* engine, const MonoBuffers& buffers, uint32_t from, uin
 // threads handed over applies first, at frame 0; every event then reaches
 // the engine at its own frame, whatever the host's other threads do, and
 // the values are published after the block.
-void runBlock(ShelfPlugin* shelf, const clap_process* process, const MonoBuffers& buffers, bool audio)
+void runBlock(ShelfPlugin* shelf, const clap_process* process, const ChannelBuffers& buffers, bool audio)
 {
     paramTakeHandover(shelf);
     const clap_input_events* events = process->in_events;
@@ -82,14 +104,14 @@ void runBlock(ShelfPlugin* shelf, const clap_process* process, const MonoBuffers
         if (audio) {
             const uint32_t at = event->time < frames ? (event->time > done ? event->time : done) : frames;
             if (at > done)
-                filterFrames(&shelf->engine, buffers, done, at);
+                filterFrames(shelf, buffers, done, at);
             done = at;
         }
         paramApply(shelf, k, plain);
         changed = true;
     }
     if (audio && done < frames)
-        filterFrames(&shelf->engine, buffers, done, frames);
+        filterFrames(shelf, buffers, done, frames);
     if (changed)
         handoverPublish(&shelf->values, shelf->audioValues);
 }
@@ -97,8 +119,8 @@ void runBlock(ShelfPlugin* shelf, const clap_process* process, const MonoBuffers
 }  // namespace
 
 // Refused with CLAP_PROCESS_ERROR and silence: a call outside start_processing
-// and stop_processing, and buffers without one mono channel each way (the
-// events still apply). A call of 0 frames applies its events and touches no
+// and stop_processing, and buffers without the main ports' channels each way
+// (the events still apply). A call of 0 frames applies its events and touches no
 // sample. The output's constant_mask is 0: the output is never known constant.
 clap_process_status shelfPluginProcess(const clap_plugin* plugin, const clap_process* process)
 {
@@ -110,8 +132,8 @@ clap_process_status shelfPluginProcess(const clap_plugin* plugin, const clap_pro
         return CLAP_PROCESS_ERROR;
     }
     const DenormalMode callerMode = denormalModeEnter();
-    MonoBuffers buffers{};
-    const bool usable = process->frames_count == 0 || monoBuffers(process, &buffers);
+    ChannelBuffers buffers{};
+    const bool usable = process->frames_count == 0 || channelBuffers(shelf, process, &buffers);
     runBlock(shelf, process, buffers, usable && process->frames_count > 0);
     if (!usable)
         writeSilence(process);

@@ -9,6 +9,7 @@
 #include "clap/abi/tail.h"
 #include "clap/param_events.h"
 #include "clap/plugin_data.h"
+#include "core/engine_defaults.h"
 
 namespace {
 
@@ -105,12 +106,17 @@ void pluginOnMainThread(const clap_plugin*)
 
 }  // namespace
 
-const clap_plugin* shelfPluginCreate(const clap_host* host)
+uint32_t shelfPluginChannels(const ShelfPlugin* shelf)
+{
+    return shelf->multichannel ? dataClapPortConfigs[shelf->portConfig].channels : 1;
+}
+
+const clap_plugin* shelfPluginCreate(const clap_host* host, const clap_plugin_descriptor* descriptor)
 {
     auto* shelf = static_cast<ShelfPlugin*>(calloc(1, sizeof(ShelfPlugin)));
     if (!shelf)
         return nullptr;
-    shelf->plugin = {&dataClapDescriptor,
+    shelf->plugin = {descriptor,
                      shelf,
                      pluginInit,
                      pluginDestroy,
@@ -123,9 +129,10 @@ const clap_plugin* shelfPluginCreate(const clap_host* host)
                      shelfPluginGetExtension,
                      pluginOnMainThread};
     shelf->host = host;
-    engineInit(&shelf->engine);
-    for (uint64_t k = 0; k < parameterCount; ++k)
-        paramApply(shelf, k, static_cast<float>(parameterInData[k].def));
+    engineInitAtDefaults(&shelf->engine, shelf->audioValues);
+    shelf->multichannel = descriptor == &dataClapStereoDescriptor;
+    shelf->portConfig = dataClapDefaultPortConfig;
+    engineSetChannels(&shelf->engine, shelfPluginChannels(shelf));
     handoverInit(&shelf->values, shelf->audioValues);
     return &shelf->plugin;
 }

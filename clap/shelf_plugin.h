@@ -13,24 +13,27 @@
 #include "clap/abi/host_extensions.h"
 #include "clap/abi/plugin.h"
 #include "clap/value_handover.h"
-#include "engine/engine.h"
+#include "engine/engine_channels.h"
 
 struct ShelfPlugin {
     clap_plugin plugin;                  // handed to the host; plugin_data points at this record
     const clap_host* host;               // the host's, valid until after destroy
     const clap_host_params* hostParams;  // its params extension from init on, or null
-    Engine engine;                       // the audio thread's while active, the main thread's otherwise
+    MultichannelEngine engine;           // the audio thread's while active, the main thread's otherwise
     ParameterValues audioValues;         // plain, as last handed to the engine; the engine's owner's
     ValueHandover values;
-    uint8_t initialized;  // the instance's init succeeded (main thread)
-    uint8_t active;       // between activate and deactivate (main thread; read on the audio thread)
-    uint8_t processing;   // between start_processing and stop_processing (audio thread; read on main)
-    uint32_t tailFrames;  // the tail at the rate of the last activate, 0 before; read on either thread
+    uint8_t initialized;   // the instance's init succeeded (main thread)
+    uint8_t active;        // between activate and deactivate (main thread; read on the audio thread)
+    uint8_t processing;    // between start_processing and stop_processing (audio thread; read on main)
+    uint32_t tailFrames;   // the tail at the rate of the last activate, 0 before; read on either thread
+    uint8_t multichannel;  // the multichannel edition (fixed at creation)
+    uint32_t portConfig;   // its port configuration (dataClapPortConfigs); changed only while inactive
 };
 
-// A new inactive instance at the defaults, or null without memory. Calls
+// A new inactive instance of the plug-in the descriptor describes (one of
+// clap/plugin_data.h's), at the defaults, or null without memory. Calls
 // nothing of the host.
-const clap_plugin* shelfPluginCreate(const clap_host* host);
+const clap_plugin* shelfPluginCreate(const clap_host* host, const clap_plugin_descriptor* descriptor);
 
 // The record behind the host's handle, or null for a null handle.
 inline ShelfPlugin* shelfPluginOf(const clap_plugin* plugin)
@@ -55,6 +58,10 @@ inline ShelfPlugin* initializedPlugin(const clap_plugin* plugin)
     ShelfPlugin* shelf = shelfPluginOf(plugin);
     return shelf && flagIsSet(shelf->initialized) ? shelf : nullptr;
 }
+
+// The channels of each main port: 1 for the mono plug-in, the selected
+// configuration's for the multichannel edition.
+uint32_t shelfPluginChannels(const ShelfPlugin* shelf);
 
 // clap_plugin::process (clap/plugin_process.cpp).
 clap_process_status shelfPluginProcess(const clap_plugin* plugin, const clap_process* process);

@@ -42,6 +42,8 @@ std::unique_ptr<Instance> Instance::create(const clap_plugin_factory* factory, H
     instance->state = static_cast<const clap_plugin_state*>(plugin->get_extension(plugin, CLAP_EXT_STATE));
     instance->audioPorts =
         static_cast<const clap_plugin_audio_ports*>(plugin->get_extension(plugin, CLAP_EXT_AUDIO_PORTS));
+    instance->audioPortsConfig =
+        static_cast<const clap_plugin_audio_ports_config*>(plugin->get_extension(plugin, CLAP_EXT_AUDIO_PORTS_CONFIG));
     return instance;
 }
 
@@ -94,6 +96,14 @@ clap_process_status Instance::process(const float* in, float* out, uint32_t fram
 {
     ProcessBlock block(in, out, frames);
     block.setEvents(events, outEvents);
+    return plugin->process(plugin, &block.process);
+}
+
+clap_process_status Instance::process(const std::vector<const float*>& in, const std::vector<float*>& out,
+                                      uint32_t frames, const InputEvents* events)
+{
+    ProcessBlock block(in, out, frames);
+    block.setEvents(events, nullptr);
     return plugin->process(plugin, &block.process);
 }
 
@@ -180,6 +190,23 @@ std::vector<uint32_t> Instance::portChannels(bool isInput) const
         channels.push_back(audioPorts->get(plugin, i, isInput, &info) ? info.channel_count : 0);
     }
     return channels;
+}
+
+std::vector<clap_audio_ports_config> Instance::portConfigs() const
+{
+    std::vector<clap_audio_ports_config> configs;
+    const uint32_t count = audioPortsConfig ? audioPortsConfig->count(plugin) : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        clap_audio_ports_config config{};
+        if (audioPortsConfig->get(plugin, i, &config))
+            configs.push_back(config);
+    }
+    return configs;
+}
+
+bool Instance::selectPortConfig(clap_id id)
+{
+    return audioPortsConfig && audioPortsConfig->select(plugin, id);
 }
 
 }  // namespace claphost

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "clap/abi/audio_ports.h"
+#include "clap/abi/audio_ports_config.h"
 #include "clap/abi/factory.h"
 #include "clap/abi/params.h"
 #include "clap/abi/plugin.h"
@@ -40,6 +41,9 @@ public:
     // One mono block through process; in and out may be the same buffer.
     clap_process_status process(const float* in, float* out, uint32_t frames, const InputEvents* events = nullptr,
                                 const OutputEvents* out_events = nullptr);
+    // One block through process with one port each way over these channels.
+    clap_process_status process(const std::vector<const float*>& in, const std::vector<float*>& out, uint32_t frames,
+                                const InputEvents* events = nullptr);
     // Activates at this rate, processes `in` in blocks of at most maxBlock
     // frames and deactivates again.
     std::vector<float> render(const std::vector<float>& in, double sampleRate, uint32_t maxBlock);
@@ -58,11 +62,16 @@ public:
 
     // Channel counts of the audio ports, by index (from the audio-ports extension).
     std::vector<uint32_t> portChannels(bool isInput) const;
+    // The audio-ports-config extension's configurations (none without it),
+    // and its select (false without it).
+    std::vector<clap_audio_ports_config> portConfigs() const;
+    bool selectPortConfig(clap_id id);
 
     const clap_plugin* plugin = nullptr;
     const clap_plugin_params* params = nullptr;
     const clap_plugin_state* state = nullptr;
     const clap_plugin_audio_ports* audioPorts = nullptr;
+    const clap_plugin_audio_ports_config* audioPortsConfig = nullptr;
 
 private:
     Instance() = default;

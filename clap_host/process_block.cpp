@@ -14,6 +14,19 @@ ProcessBlock::ProcessBlock(const float* in, float* out, uint32_t frames)
     point();
 }
 
+ProcessBlock::ProcessBlock(const std::vector<const float*>& in, const std::vector<float*>& out, uint32_t frames)
+    : inputs(1)
+    , outputs(1)
+    , outputPointers(out)
+{
+    for (const float* channel : in)
+        inputPointers.push_back(const_cast<float*>(channel));
+    inputs[0] = {inputPointers.data(), nullptr, static_cast<uint32_t>(in.size()), 0, 0};
+    outputs[0] = {outputPointers.data(), nullptr, static_cast<uint32_t>(out.size()), 0, 0};
+    process.frames_count = frames;
+    point();
+}
+
 ProcessBlock::ProcessBlock(const std::vector<uint32_t>& inputChannels, const std::vector<uint32_t>& outputChannels,
                            uint32_t frames)
 {

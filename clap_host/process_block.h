@@ -15,6 +15,9 @@ class ProcessBlock {
 public:
     // One mono input port and one mono output port over the caller's samples.
     ProcessBlock(const float* in, float* out, uint32_t frames);
+    // One input port and one output port over the caller's channels, each
+    // `frames` samples (an input and an output channel may be the same memory).
+    ProcessBlock(const std::vector<const float*>& in, const std::vector<float*>& out, uint32_t frames);
     // Ports with these channel counts, each channel `frames` samples of zeros.
     ProcessBlock(const std::vector<uint32_t>& inputChannels, const std::vector<uint32_t>& outputChannels,
                  uint32_t frames);

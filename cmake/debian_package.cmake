@@ -52,6 +52,8 @@ if(TARGET shelvix-host)
 The package also holds shelvix-host, a command-line host that renders audio
 files through the plug-in, measures and draws its frequency response and
 describes its module.")
+  # PNG pictures of the response are drawn through rsvg-convert.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS librsvg2-bin)
 endif()
 # One package of every component but the license (the copyright file holds it).
 set(CPACK_DEB_COMPONENT_INSTALL ON)

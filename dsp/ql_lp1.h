@@ -4,8 +4,11 @@
 // recomputed only on samples where a smoothed copy still differs from its target.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 #include "dsp/ql_math.h"
-#include "dsp/ql_math_x4.h"
+#include "dsp/ql_math_xn.h"
 #include "dsp/ql_one_pole.h"
 
 struct ql_lp1_coeffs {
@@ -120,16 +123,16 @@ inline bool ql_lp1_is_moving(const ql_lp1_coeffs* c)
     return ql_lp1_prewarp_target(c) != c->prewarp_state.value || c->cutoff != c->cutoff_state.value;
 }
 
-// While a value glides, the coefficients are computed four samples (a group)
-// at a time, in the same bits as ql_lp1_do_update_coeffs(c, false) on each
-// sample, in two kinds of work: the smoothed values, one sample after the
-// other (cheap, but one chain through the glide), and the tangents,
-// reciprocals and coefficients of the four side by side (much work with long
+// While a value glides, the coefficients are computed W samples (a group of
+// 4, 8 or 16) at a time, in the same bits as ql_lp1_do_update_coeffs(c, false)
+// on each sample, in two kinds of work: the smoothed values, one sample after
+// the other (cheap, but one chain through the glide), and the tangents,
+// reciprocals and coefficients of the W side by side (much work with long
 // chains of its own, but independent from group to group). The owner runs
 // them ahead of its filter, the values two groups ahead and the coefficients
 // one, so that each finds its inputs ready instead of waiting on the chains
 // that produce them.
-struct ql_lp1_glide {
+template<int W> struct ql_lp1_glide {
     float coeff;
     float prewarp_target;
     float prewarp_bound;  // snap bound of the prewarp step, (thresh^2 g) g
@@ -138,20 +141,20 @@ struct ql_lp1_glide {
     float f, e;           // the values after the last group stepped
     bool prewarp_moving;  // still moving after the last group stepped
     bool cutoff_moving;
-    bool prewarp_glides;    // moving when the glide began: tangents are computed
-    bool cutoff_glides;     // likewise the reciprocals of the cutoff
-    ql_f32x4 t, r, cx, cv;  // the last group's tangents, reciprocals, coefficients
+    bool prewarp_glides;       // moving when the glide began: tangents are computed
+    bool cutoff_glides;        // likewise the reciprocals of the cutoff
+    ql_f32xn<W> t, r, cx, cv;  // the last group's tangents, reciprocals, coefficients
 };
 
-struct ql_lp1_group_values {
-    ql_f32x4 f, e;
+template<int W> struct ql_lp1_group_values {
+    ql_f32xn<W> f, e;
 };
 
-struct ql_lp1_group_coeffs {
-    ql_f32x4 coef_x, coef_v, cutoff_rcp;
+template<int W> struct ql_lp1_group_coeffs {
+    ql_f32xn<W> coef_x, coef_v, cutoff_rcp;
 };
 
-inline void ql_lp1_glide_begin(const ql_lp1_coeffs* c, ql_lp1_glide* g)
+template<int W> QL_HOT void ql_lp1_glide_begin(const ql_lp1_coeffs* c, ql_lp1_glide<W>* g)
 {
     const float target = ql_lp1_prewarp_target(c);
     g->coeff = c->smooth.coeff;
@@ -163,73 +166,160 @@ inline void ql_lp1_glide_begin(const ql_lp1_coeffs* c, ql_lp1_glide* g)
     g->e = c->cutoff_state.value;
     g->prewarp_moving = g->prewarp_glides = target != g->f;
     g->cutoff_moving = g->cutoff_glides = c->cutoff != g->e;
-    g->t = ql_splat_x4(c->tan_prewarp);
-    g->r = ql_splat_x4(c->cutoff_rcp);
-    g->cx = ql_splat_x4(c->coef_x);
-    g->cv = ql_splat_x4(c->coef_v);
+    g->t = ql_splat_xn<W>(c->tan_prewarp);
+    g->r = ql_splat_xn<W>(c->cutoff_rcp);
+    g->cx = ql_splat_xn<W>(c->coef_x);
+    g->cv = ql_splat_xn<W>(c->coef_v);
 }
 
-inline bool ql_lp1_glide_moving(const ql_lp1_glide* g)
+template<int W> QL_HOT bool ql_lp1_glide_moving(const ql_lp1_glide<W>* g)
 {
     return g->prewarp_moving || g->cutoff_moving;
 }
 
-// Four plain steps of a value toward x, one per lane; all lanes are set if
-// one reaches the target or its snap bound, where the sticky step would
-// differ. The lanes are built in registers: storing four floats and loading
-// them as one vector would stall the load until the stores retire.
-QL_HOT ql_f32x4 ql_lp1_glide_step4(float* value, float x, float coeff, float bound, bool* ends)
+// W plain steps of a value toward x, one per lane. The lanes are built in
+// registers: storing the floats and loading them as one vector would stall
+// the load until the stores retire.
+template<int W> QL_HOT ql_f32xn<W> ql_lp1_glide_steps(float* value, float x, float coeff)
 {
-    const float y0 = (*value - x) * coeff + x;
-    const float y1 = (y0 - x) * coeff + x;
-    const float y2 = (y1 - x) * coeff + x;
-    const float y3 = (y2 - x) * coeff + x;
-    const ql_f32x4 y{y0, y1, y2, y3};
-    const ql_f32x4 d = y - ql_splat_x4(x);
-    *ends = ql_any_x4((d * d <= ql_splat_x4(bound)) | (y == ql_splat_x4(x)));
-    *value = y3;
+    if constexpr (W == 4) {
+        const float y0 = (*value - x) * coeff + x;
+        const float y1 = (y0 - x) * coeff + x;
+        const float y2 = (y1 - x) * coeff + x;
+        const float y3 = (y2 - x) * coeff + x;
+        *value = y3;
+        return ql_f32x4{y0, y1, y2, y3};
+    } else {
+        const ql_f32xn<W / 2> low = ql_lp1_glide_steps<W / 2>(value, x, coeff);
+        const ql_f32xn<W / 2> high = ql_lp1_glide_steps<W / 2>(value, x, coeff);
+        return ql_concat_xn<W / 2>(low, high);
+    }
+}
+
+// Whether a lane of y, d = y - x reaches x or its snap bound.
+template<int W> QL_HOT bool ql_lp1_glide_ends(ql_f32xn<W> y, ql_f32xn<W> d, float x, float bound)
+{
+    if constexpr (W == 4) {
+        return ql_any_x4((d * d <= ql_splat_xn<W>(bound)) | (y == ql_splat_xn<W>(x)));
+    } else {
+        const ql_f32xn<W> one = ql_splat_xn<W>(1.0f), zero = ql_splat_xn<W>(0.0f);
+        return ql_any_flag_xn<W>(d * d <= ql_splat_xn<W>(bound) ? one : (y == ql_splat_xn<W>(x) ? one : zero));
+    }
+}
+
+// W plain steps; all lanes are set if one reaches the target or its snap
+// bound, where the sticky step would differ.
+template<int W> QL_HOT ql_f32xn<W> ql_lp1_glide_stepn(float* value, float x, float coeff, float bound, bool* ends)
+{
+    const ql_f32xn<W> y = ql_lp1_glide_steps<W>(value, x, coeff);
+    const ql_f32xn<W> d = y - ql_splat_xn<W>(x);
+    *ends = ql_lp1_glide_ends<W>(y, d, x, bound);
     return y;
 }
 
-// Four sticky steps of a value toward x, each taken only while the value
-// differs from it: the per-sample update around a snap.
-inline ql_f32x4 ql_lp1_glide_exact4(const ql_lp1_coeffs* c, float* value, float x, bool* moving)
+// W sticky steps of a value toward x, each taken only while the value
+// differs from it: the per-sample update around a snap, once per glide. Out
+// of the loop, so that the loop stays small; the lanes go by pointer, whose
+// passing is the same whatever target the caller is built for.
+template<int W>
+__attribute__((noinline, cold)) inline float ql_lp1_glide_exactn(const ql_lp1_coeffs* c, float value, float x,
+                                                                 ql_f32xn<W>* y)
 {
-    ql_one_pole_state s{*value};
-    ql_f32x4 y;
-    for (int i = 0; i < 4; ++i) {
+    ql_one_pole_state s{value};
+    for (int i = 0; i < W; ++i) {
         if (x != s.value)
             ql_one_pole_step_sticky_rel(&c->smooth, &s, x);
-        y[i] = s.value;
+        (*y)[i] = s.value;
     }
-    *value = s.value;
-    *moving = x != s.value;
-    return y;
+    return s.value;
 }
 
 // The smoothed values of the next group. A value that has stopped moving
 // stays on its target.
-QL_HOT ql_lp1_group_values ql_lp1_glide_values(const ql_lp1_coeffs* c, ql_lp1_glide* g)
+template<int W> QL_HOT ql_lp1_group_values<W> ql_lp1_glide_values(const ql_lp1_coeffs* c, ql_lp1_glide<W>* g)
 {
-    ql_lp1_group_values v{ql_splat_x4(g->f), ql_splat_x4(g->e)};
+    ql_lp1_group_values<W> v{ql_splat_xn<W>(g->f), ql_splat_xn<W>(g->e)};
     if (g->prewarp_moving) {
         const float before = g->f;
         bool ends;
-        v.f = ql_lp1_glide_step4(&g->f, g->prewarp_target, g->coeff, g->prewarp_bound, &ends);
+        v.f = ql_lp1_glide_stepn<W>(&g->f, g->prewarp_target, g->coeff, g->prewarp_bound, &ends);
         if (ends) {
-            g->f = before;
-            v.f = ql_lp1_glide_exact4(c, &g->f, g->prewarp_target, &g->prewarp_moving);
+            ql_f32xn<W> y;
+            g->f = ql_lp1_glide_exactn<W>(c, before, g->prewarp_target, &y);
+            g->prewarp_moving = g->prewarp_target != g->f;
+            v.f = y;
         }
     }
     if (g->cutoff_moving) {
         const float before = g->e;
         bool ends;
-        v.e = ql_lp1_glide_step4(&g->e, g->cutoff_target, g->coeff, g->cutoff_bound, &ends);
+        v.e = ql_lp1_glide_stepn<W>(&g->e, g->cutoff_target, g->coeff, g->cutoff_bound, &ends);
         if (ends) {
-            g->e = before;
-            v.e = ql_lp1_glide_exact4(c, &g->e, g->cutoff_target, &g->cutoff_moving);
+            ql_f32xn<W> y;
+            g->e = ql_lp1_glide_exactn<W>(c, before, g->cutoff_target, &y);
+            g->cutoff_moving = g->cutoff_target != g->e;
+            v.e = y;
         }
     }
+    return v;
+}
+
+// The same values computed one lane at a time, so that the owner can step
+// them between the samples of its filter: begin, then step every lane k in
+// order, then end. Wide groups need it: computed as a block, a group's
+// values and filter steps are too many instructions for the processor to
+// overlap the two chains.
+template<int W> struct ql_lp1_glide_lanes {
+    float f[W], e[W];
+    float f_before, e_before;
+};
+
+template<int W> QL_HOT void ql_lp1_glide_lanes_begin(const ql_lp1_glide<W>* g, ql_lp1_glide_lanes<W>* l)
+{
+    l->f_before = g->f;
+    l->e_before = g->e;
+}
+
+template<int W> QL_HOT void ql_lp1_glide_lane(ql_lp1_glide<W>* g, ql_lp1_glide_lanes<W>* l, size_t k)
+{
+    if (g->prewarp_moving) {
+        g->f = (g->f - g->prewarp_target) * g->coeff + g->prewarp_target;
+        l->f[k] = g->f;
+    }
+    if (g->cutoff_moving) {
+        g->e = (g->e - g->cutoff_target) * g->coeff + g->cutoff_target;
+        l->e[k] = g->e;
+    }
+}
+
+// The lanes as a group, checked as ql_lp1_glide_stepn checks them.
+template<int W>
+QL_HOT ql_f32xn<W> ql_lp1_glide_lanes_value(const ql_lp1_coeffs* c, const float* lanes, float* value, float before,
+                                            float x, float bound, bool* moving)
+{
+    ql_f32xn<W> y;
+    std::memcpy(&y, lanes, sizeof y);
+    const ql_f32xn<W> d = y - ql_splat_xn<W>(x);
+    if (ql_lp1_glide_ends<W>(y, d, x, bound)) {
+        ql_f32xn<W> exact;
+        *value = ql_lp1_glide_exactn<W>(c, before, x, &exact);
+        *moving = x != *value;
+        y = exact;
+    }
+    return y;
+}
+
+template<int W>
+QL_HOT ql_lp1_group_values<W> ql_lp1_glide_lanes_end(const ql_lp1_coeffs* c, ql_lp1_glide<W>* g,
+                                                     const ql_lp1_glide_lanes<W>* l)
+{
+    ql_lp1_group_values<W> v{ql_splat_xn<W>(g->f), ql_splat_xn<W>(g->e)};
+    if (g->prewarp_moving)
+        v.f = ql_lp1_glide_lanes_value<W>(c, l->f, &g->f, l->f_before, g->prewarp_target, g->prewarp_bound,
+                                          &g->prewarp_moving);
+    if (g->cutoff_moving)
+        v.e = ql_lp1_glide_lanes_value<W>(c, l->e, &g->e, l->e_before, g->cutoff_target, g->cutoff_bound,
+                                          &g->cutoff_moving);
     return v;
 }
 
@@ -238,29 +328,33 @@ QL_HOT ql_lp1_group_values ql_lp1_glide_values(const ql_lp1_coeffs* c, ql_lp1_gl
 // per-sample update stored when it snapped, so recomputing them for the
 // later samples changes no bit; a value that did not move when the glide
 // began keeps the stored tangent or reciprocal.
-QL_HOT ql_lp1_group_coeffs ql_lp1_glide_coeffs(const ql_lp1_coeffs* c, ql_lp1_glide* g, ql_lp1_group_values v)
+template<int W>
+QL_HOT ql_lp1_group_coeffs<W> ql_lp1_glide_coeffs(const ql_lp1_coeffs* c, ql_lp1_glide<W>* g, ql_lp1_group_values<W> v)
 {
     if (g->prewarp_glides) {
-        const ql_f32x4 max_angle = ql_k_x4(ql_lp1_max_angle);
-        const ql_f32x4 a = ql_splat_x4(c->pi_over_fs) * v.f;
-        g->t = ql_tan_x4(ql_select_x4(a < max_angle, a, max_angle));
+        const ql_f32xn<W> max_angle = ql_splat_xn<W>(ql_lp1_max_angle);
+        const ql_f32xn<W> a = ql_splat_xn<W>(c->pi_over_fs) * v.f;
+        if constexpr (W == 4)
+            g->t = ql_tan_xn<W>(ql_select_xn(a < max_angle, a, max_angle));
+        else
+            g->t = ql_tan_xn<W>(a < max_angle ? a : max_angle);
     }
     if (g->cutoff_glides)
-        g->r = ql_rcp_x4(v.e);
-    const ql_f32x4 d = v.e * g->t + v.f;
-    const ql_f32x4 k = ql_rcp_x4(d) * v.e;
+        g->r = ql_rcp_xn<W>(v.e);
+    const ql_f32xn<W> d = v.e * g->t + v.f;
+    const ql_f32xn<W> k = ql_rcp_xn<W>(d) * v.e;
     g->cx = v.f * k;
     g->cv = g->t * k;
-    return ql_lp1_group_coeffs{g->cx, g->cv, g->r};
+    return ql_lp1_group_coeffs<W>{g->cx, g->cv, g->r};
 }
 
 // Leaves c as the per-sample updates of the groups computed leave it.
-inline void ql_lp1_glide_end(ql_lp1_coeffs* c, const ql_lp1_glide* g)
+template<int W> QL_HOT void ql_lp1_glide_end(ql_lp1_coeffs* c, const ql_lp1_glide<W>* g)
 {
     c->prewarp_state.value = g->f;
     c->cutoff_state.value = g->e;
-    c->tan_prewarp = g->t[3];
-    c->cutoff_rcp = g->r[3];
-    c->coef_x = g->cx[3];
-    c->coef_v = g->cv[3];
+    c->tan_prewarp = g->t[W - 1];
+    c->cutoff_rcp = g->r[W - 1];
+    c->coef_x = g->cx[W - 1];
+    c->coef_v = g->cv[W - 1];
 }

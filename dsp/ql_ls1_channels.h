@@ -9,7 +9,7 @@
 #include <cstddef>
 
 #include "dsp/ql_ls1.h"
-#include "dsp/ql_math_x4.h"
+#include "dsp/ql_math_xn.h"
 
 inline constexpr size_t ql_ls1_max_channels = 8;
 
@@ -87,11 +87,11 @@ template<size_t C> struct ql_ls1_channel_frames<C, true> {
     QL_HOT void frame(size_t i, ql_gain_coeffs* dry_gain, ql_gain_coeffs* lp_gain, float coef_x, float coef_v,
                       float cutoff_rcp)
     {
-        const ql_f32x4 gx = ql_splat_x4(ql_gain_step(dry_gain));
-        const ql_f32x4 gl = ql_splat_x4(ql_gain_step(lp_gain));
-        const ql_f32x4 cx = ql_splat_x4(coef_x);
-        const ql_f32x4 cv = ql_splat_x4(coef_v);
-        const ql_f32x4 r = ql_splat_x4(cutoff_rcp);
+        const ql_f32x4 gx = ql_splat_xn<4>(ql_gain_step(dry_gain));
+        const ql_f32x4 gl = ql_splat_xn<4>(ql_gain_step(lp_gain));
+        const ql_f32x4 cx = ql_splat_xn<4>(coef_x);
+        const ql_f32x4 cv = ql_splat_xn<4>(coef_v);
+        const ql_f32x4 r = ql_splat_xn<4>(cutoff_rcp);
         ql_f32x4 x[vectors];
         const auto input = [&](size_t ch) { return ch < C ? in[ch][i] : 0.0f; };
 #pragma GCC unroll 2
@@ -112,9 +112,9 @@ template<size_t C> struct ql_ls1_channel_frames<C, true> {
     }
 };
 
-template<size_t C>
-__attribute__((noinline)) void ql_ls1_process_channels_of(ql_ls1_coeffs* c, ql_lp1_state* memory,
-                                                          const float* const* in, float* const* out, size_t n)
+template<int W, size_t C>
+QL_HOT void ql_ls1_process_channels_of(ql_ls1_coeffs* c, ql_lp1_state* memory, const float* const* in,
+                                       float* const* out, size_t n)
 {
     ql_ls1_channel_frames<C> frames;
     for (size_t ch = 0; ch < C; ++ch) {
@@ -122,21 +122,30 @@ __attribute__((noinline)) void ql_ls1_process_channels_of(ql_ls1_coeffs* c, ql_l
         frames.out[ch] = out[ch];
     }
     frames.load(memory);
-    ql_ls1_process_frames(c, frames, n);
+    ql_ls1_process_frames<W>(c, frames, n);
     frames.store(memory);
+}
+
+// The whole block on the portable width, as a call of its own.
+template<size_t C>
+__attribute__((noinline)) void ql_ls1_process_channels_whole(ql_ls1_coeffs* c, ql_lp1_state* memory,
+                                                             const float* const* in, float* const* out, size_t n)
+{
+    ql_ls1_process_channels_of<4, C>(c, memory, in, out, n);
 }
 
 // ql_ls1_process_channels_of when no change is pending and the low-pass does
 // not glide (the caller has checked): its settled loop alone, small enough
-// to flatten into a process call. Should the block's prewarp update set the
-// low-pass moving after all, the whole block runs instead.
+// to inline into a process call for every channel count. Should the block's
+// prewarp update set the low-pass moving after all, the whole block runs
+// instead.
 template<size_t C>
-inline void ql_ls1_process_channels_settled_of(ql_ls1_coeffs* c, ql_lp1_state* memory, const float* const* in,
+QL_HOT void ql_ls1_process_channels_settled_of(ql_ls1_coeffs* c, ql_lp1_state* memory, const float* const* in,
                                                float* const* out, size_t n)
 {
     ql_ls1_update_coeffs_block(c);
     if (c->changed || ql_lp1_is_moving(&c->lp1))
-        return ql_ls1_process_channels_of<C>(c, memory, in, out, n);
+        return ql_ls1_process_channels_whole<C>(c, memory, in, out, n);
     ql_ls1_channel_frames<C> frames;
     for (size_t ch = 0; ch < C; ++ch) {
         frames.in[ch] = in[ch];
@@ -153,34 +162,6 @@ inline void ql_ls1_process_channels_settled_of(ql_ls1_coeffs* c, ql_lp1_state* m
     c->dry_gain = dry_gain;
     c->lp_gain = lp_gain;
     frames.store(memory);
-}
-
-// Filters n frames of `channels` channels (1 to ql_ls1_max_channels; other
-// counts filter nothing), channel ch from in[ch] to out[ch] with the memory
-// memory[ch]. in[ch] == out[ch] is fine.
-inline void ql_ls1_process_channels(ql_ls1_coeffs* c, ql_lp1_state* memory, size_t channels, const float* const* in,
-                                    float* const* out, size_t n)
-{
-    switch (channels) {
-    case 1:
-        return ql_ls1_process_channels_of<1>(c, memory, in, out, n);
-    case 2:
-        return ql_ls1_process_channels_of<2>(c, memory, in, out, n);
-    case 3:
-        return ql_ls1_process_channels_of<3>(c, memory, in, out, n);
-    case 4:
-        return ql_ls1_process_channels_of<4>(c, memory, in, out, n);
-    case 5:
-        return ql_ls1_process_channels_of<5>(c, memory, in, out, n);
-    case 6:
-        return ql_ls1_process_channels_of<6>(c, memory, in, out, n);
-    case 7:
-        return ql_ls1_process_channels_of<7>(c, memory, in, out, n);
-    case 8:
-        return ql_ls1_process_channels_of<8>(c, memory, in, out, n);
-    default:
-        return;
-    }
 }
 
 // ql_ls1_process_channels on a block that ql_ls1_process_channels_settled_of
@@ -208,4 +189,41 @@ inline void ql_ls1_process_channels_settled(ql_ls1_coeffs* c, ql_lp1_state* memo
     default:
         return;
     }
+}
+
+// Filters n frames of `channels` channels (1 to ql_ls1_max_channels; other
+// counts filter nothing), channel ch from in[ch] to out[ch] with the memory
+// memory[ch], with the glide in groups of W (see ql_ls1_process_frames).
+// in[ch] == out[ch] is fine.
+template<int W>
+QL_HOT void ql_ls1_process_channels_lanes(ql_ls1_coeffs* c, ql_lp1_state* memory, size_t channels,
+                                          const float* const* in, float* const* out, size_t n)
+{
+    switch (channels) {
+    case 1:
+        return ql_ls1_process_channels_of<W, 1>(c, memory, in, out, n);
+    case 2:
+        return ql_ls1_process_channels_of<W, 2>(c, memory, in, out, n);
+    case 3:
+        return ql_ls1_process_channels_of<W, 3>(c, memory, in, out, n);
+    case 4:
+        return ql_ls1_process_channels_of<W, 4>(c, memory, in, out, n);
+    case 5:
+        return ql_ls1_process_channels_of<W, 5>(c, memory, in, out, n);
+    case 6:
+        return ql_ls1_process_channels_of<W, 6>(c, memory, in, out, n);
+    case 7:
+        return ql_ls1_process_channels_of<W, 7>(c, memory, in, out, n);
+    case 8:
+        return ql_ls1_process_channels_of<W, 8>(c, memory, in, out, n);
+    default:
+        return;
+    }
+}
+
+// The portable width: SSE2 on x86-64, NEON on AArch64.
+inline void ql_ls1_process_channels(ql_ls1_coeffs* c, ql_lp1_state* memory, size_t channels, const float* const* in,
+                                    float* const* out, size_t n)
+{
+    ql_ls1_process_channels_lanes<4>(c, memory, channels, in, out, n);
 }

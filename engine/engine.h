@@ -1,24 +1,29 @@
 // The shelf engine: one first-order low-shelf on one mono channel, behind the
-// five operations the processor drives, its parameters in the slots of
+// five operations the processor drives, its parameters at the indices of
 // engine/engine_parameters.h (the cutoff in Hz, the gain in dB). No memory beyond the record, no errors, and
 // engineProcess makes no library call, takes no lock and allocates nothing.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "dsp/ql_ls1.h"
+#include "engine/engine_glide_paths.h"
 #include "engine/engine_parameters.h"
 
 struct Engine {
     ql_ls1_coeffs coeffs;
     ql_ls1_state state;
+    uint8_t glideLanes;  // the width of the glide's path (engine/engine_glide_paths.h)
 };
 
 // Defaults: 1000 Hz, 0 dB. Sample-rate fields and filter memory come with
-// engineSetSampleRate and engineReset.
+// engineSetSampleRate and engineReset. The glide takes the path chosen for
+// this CPU.
 inline void engineInit(Engine* engine)
 {
     ql_ls1_init(&engine->coeffs);
+    engine->glideLanes = engineGlideLanesChosen();
 }
 
 // fs > 0. Takes effect with the next engineReset.
@@ -34,7 +39,7 @@ inline void engineReset(Engine* engine)
 }
 
 // Marks a change only; nothing is recomputed before the next block. Other
-// indices are ignored. No default case: a slot added without its case here
+// indices are ignored. No default case: an index added without its case here
 // stops the build.
 inline void engineSetParameter(Engine* engine, size_t index, float value)
 {
@@ -89,11 +94,23 @@ inline bool engineCoefficientsMoving(const Engine* engine)
     return engine->coeffs.changed || ql_lp1_is_moving(&engine->coeffs.lp1);
 }
 
+// engineProcess on the portable glide path, whatever the instance's: for a
+// block that does not glide, where the paths do the same, in less code.
+// Inlined whole, so that the settled block inlines into a process call
+// (engine/engine_block.h).
+QL_HOT void engineProcessPortable(Engine* engine, const float* const* inputs, float* const* outputs, size_t n)
+{
+    ql_ls1_process_lanes<4>(&engine->coeffs, &engine->state, inputs[0], outputs[0], n);
+    engineRecoverMemory(engine);
+}
+
 // Filters n samples of the first input channel into the first output channel;
 // they may be the same buffer. With n = 0 a pending change is still folded in.
 // A bad sample spoils at most the block it arrives in.
 inline void engineProcess(Engine* engine, const float* const* inputs, float* const* outputs, size_t n)
 {
-    ql_ls1_process(&engine->coeffs, &engine->state, inputs[0], outputs[0], n);
+    if (engine->glideLanes == 4 || !engineCoefficientsMoving(engine))
+        return engineProcessPortable(engine, inputs, outputs, n);
+    engineProcessWithLanes(engine->glideLanes, &engine->coeffs, &engine->state, inputs[0], outputs[0], n);
     engineRecoverMemory(engine);
 }

@@ -10,7 +10,7 @@
 #include "engine/engine_channels.h"
 
 // The glide runs as a call of its own, laid out as the engine alone is: its
-// four-lane loop, flattened into the process call, is laid out worse.
+// vector loop, flattened into the process call, is laid out worse.
 template<class AnyEngine>
 __attribute__((noinline)) static void engineProcessGliding(AnyEngine* engine, const float* const* inputs,
                                                            float* const* outputs, size_t n)
@@ -18,13 +18,15 @@ __attribute__((noinline)) static void engineProcessGliding(AnyEngine* engine, co
     engineProcess(engine, inputs, outputs, n);
 }
 
-// The settled block, flattened into the process call: at -O2 it would stay a
-// call of its own, whose frame is a share of the cost at small blocks.
+// The settled block, inlined whole into the process call: at -O2 it would
+// stay a call of its own, whose frame is a share of the cost at small blocks.
+// It takes the portable glide path (a settled block has no glide), all of
+// whose steps are inlined into it.
 template<class AnyEngine>
-__attribute__((flatten)) static void engineProcessSettled(AnyEngine* engine, const float* const* inputs,
-                                                          float* const* outputs, size_t n)
+__attribute__((flatten, always_inline)) static inline void
+engineProcessSettled(AnyEngine* engine, const float* const* inputs, float* const* outputs, size_t n)
 {
-    engineProcess(engine, inputs, outputs, n);
+    engineProcessPortable(engine, inputs, outputs, n);
 }
 
 // The multichannel engine's settled block: its settled loop alone, since
@@ -36,8 +38,10 @@ __attribute__((flatten)) static inline void engineProcessSettled(MultichannelEng
 }
 
 // A glide that starts with this block's change may take either path.
+// Inlined into the process call, and the settled block with it.
 template<class AnyEngine>
-static inline void engineProcessBlock(AnyEngine* engine, const float* const* inputs, float* const* outputs, size_t n)
+__attribute__((always_inline)) static inline void engineProcessBlock(AnyEngine* engine, const float* const* inputs,
+                                                                     float* const* outputs, size_t n)
 {
     if (engineCoefficientsMoving(engine))
         engineProcessGliding(engine, inputs, outputs, n);

@@ -98,12 +98,23 @@ inline void engineRecoverMemory(MultichannelEngine* engine)
         engineRecoverChannel(&engine->memory[ch], engine->engine.coeffs.lp1.cutoff_rcp);
 }
 
+// engineProcessPortable (engine/engine.h) for every channel.
+QL_HOT void engineProcessPortable(MultichannelEngine* engine, const float* const* inputs, float* const* outputs,
+                                  size_t n)
+{
+    ql_ls1_process_channels_lanes<4>(&engine->engine.coeffs, engine->memory, engine->channels, inputs, outputs, n);
+    engineRecoverMemory(engine);
+}
+
 // Filters n frames of every channel, inputs[ch] into outputs[ch], for ch
 // below `channels`; each pair may be one buffer. With n = 0 a pending change
 // is still folded in.
 inline void engineProcess(MultichannelEngine* engine, const float* const* inputs, float* const* outputs, size_t n)
 {
-    ql_ls1_process_channels(&engine->engine.coeffs, engine->memory, engine->channels, inputs, outputs, n);
+    Engine* e = &engine->engine;
+    if (e->glideLanes == 4 || !engineCoefficientsMoving(e))
+        return engineProcessPortable(engine, inputs, outputs, n);
+    engineProcessChannelsWithLanes(e->glideLanes, &e->coeffs, engine->memory, engine->channels, inputs, outputs, n);
     engineRecoverMemory(engine);
 }
 

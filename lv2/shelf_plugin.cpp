@@ -10,9 +10,9 @@
 
 #include <lv2/core/lv2.h>
 
+#include "core/engine_defaults.h"
 #include "engine/denormal_mode.h"
-#include "engine/engine.h"
-#include "engine/engine_channels.h"
+#include "engine/engine_block.h"
 #include "lv2/plugin_data.h"
 
 namespace {
@@ -40,7 +40,7 @@ template<class Plugin> bool controlValue(const Plugin* plugin, uint64_t k, float
     const double raw = *plugin->controls[k];
     if (raw != raw)
         return false;
-    *value = static_cast<float>(parameterAdjust(&parameterInData[k], raw));
+    *value = static_cast<float>(parameterAdjust(parameterRecordAt(k), raw));
     return true;
 }
 
@@ -51,7 +51,7 @@ template<class Plugin> void takeControls(Plugin* plugin)
         float value;
         if (controlValue(plugin, k, &value) && !(value == plugin->values[k])) {
             plugin->values[k] = value;
-            engineSetParameter(&plugin->engine, parameterInData[k].index, value);
+            engineSetParameter(&plugin->engine, parameterRecordAt(k)->index, value);
         }
     }
 }
@@ -73,12 +73,8 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV
     auto* plugin = static_cast<Plugin*>(calloc(1, sizeof(Plugin)));
     if (!plugin)
         return nullptr;
-    engineInit(&plugin->engine);
+    engineInitAtDefaults(&plugin->engine, plugin->values);
     setChannels(&plugin->engine, Plugin::channels);
-    for (uint64_t k = 0; k < parameterCount; ++k) {
-        plugin->values[k] = static_cast<float>(parameterInData[k].def);
-        engineSetParameter(&plugin->engine, parameterInData[k].index, plugin->values[k]);
-    }
     engineSetSampleRate(&plugin->engine, static_cast<float>(rate));
     engineReset(&plugin->engine);
     return plugin;
@@ -127,7 +123,7 @@ template<class Plugin> void run(LV2_Handle instance, uint32_t sampleCount)
         plugin->starting = false;
     }
     if (audioConnected(plugin))
-        engineProcess(&plugin->engine, plugin->inputs, plugin->outputs, sampleCount);
+        engineProcessBlock(&plugin->engine, plugin->inputs, plugin->outputs, sampleCount);
     denormalModeLeave(callerMode);
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 inline constexpr char dataProductName[] = "Quarlen 1st-order low shelf example";
-// The multichannel edition: the same parameters on every channel of a track.
+// The multichannel edition: the same filter on every channel of a track.
 inline constexpr char dataStereoProductName[] = "Quarlen 1st-order low shelf example (stereo)";
 inline constexpr char dataProductVersion[] = "1.3.0.1";
 inline constexpr char dataVendor[] = "Velkaran";

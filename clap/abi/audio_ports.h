@@ -9,6 +9,7 @@ struct clap_plugin;
 inline constexpr char CLAP_EXT_AUDIO_PORTS[] = "clap.audio-ports";
 inline constexpr char CLAP_PORT_MONO[] = "mono";
 inline constexpr char CLAP_PORT_STEREO[] = "stereo";
+inline constexpr char CLAP_PORT_SURROUND[] = "surround";  // declared by ext/surround.h
 
 // Bits of clap_audio_port_info::flags.
 inline constexpr uint32_t CLAP_AUDIO_PORT_IS_MAIN = 0x1;  // one per direction, at index 0

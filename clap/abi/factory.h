@@ -13,6 +13,8 @@ inline constexpr char CLAP_PLUGIN_FEATURE_AUDIO_EFFECT[] = "audio-effect";
 inline constexpr char CLAP_PLUGIN_FEATURE_EQUALIZER[] = "equalizer";
 inline constexpr char CLAP_PLUGIN_FEATURE_FILTER[] = "filter";
 inline constexpr char CLAP_PLUGIN_FEATURE_MONO[] = "mono";
+inline constexpr char CLAP_PLUGIN_FEATURE_STEREO[] = "stereo";
+inline constexpr char CLAP_PLUGIN_FEATURE_SURROUND[] = "surround";
 
 // Owned by the plug-in, valid until the entry's deinit. Strings are UTF-8; none
 // should be NULL ("" is safer).

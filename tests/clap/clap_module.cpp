@@ -41,10 +41,10 @@ const clap_plugin_factory* factory()
     return module().factory();
 }
 
-Session::Session(double sampleRate)
+Session::Session(double sampleRate, const char* pluginId)
 {
     std::string error;
-    instance = claphost::Instance::create(factory(), host, nullptr, &error);
+    instance = claphost::Instance::create(factory(), host, pluginId, &error);
     EXPECT_TRUE(instance) << error;
     if (instance && sampleRate > 0) {
         EXPECT_TRUE(instance->activate(sampleRate));

@@ -21,9 +21,14 @@ std::string modulePath();
 claphost::Module& module();
 const clap_plugin_factory* factory();
 
-// A host record and an instance of the plug-in created with it.
+inline constexpr char monoPluginId[] = "example.velkaran.shelvix";
+inline constexpr char stereoPluginId[] = "example.velkaran.shelvix.stereo";
+
+// A host record and an instance of the plug-in created with it (the mono
+// plug-in unless another id is given).
 struct Session {
-    explicit Session(double sampleRate = 0);  // also activates and starts processing when a rate is given
+    // Also activates and starts processing when a rate is given.
+    explicit Session(double sampleRate = 0, const char* pluginId = nullptr);
     claphost::HostRecord host;
     std::unique_ptr<claphost::Instance> instance;
 };

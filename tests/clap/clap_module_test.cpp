@@ -1,6 +1,7 @@
-// What a host reads before it processes: the entry, the factory and its one
-// descriptor (the VST 3 build's name, vendor and version), the extensions on
-// offer and the ports, each looked up by whole strings only.
+// What a host reads before it processes: the entry, the factory and its two
+// descriptors (the VST 3 build's name, vendor and version; the mono plug-in
+// first), the extensions on offer and the ports, each looked up by whole
+// strings only.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -40,10 +41,18 @@ TEST(ClapEntry, InitIsCountedAndDeinitBalancesIt)
     EXPECT_EQ(s.instance->render(std::vector<float>(256, 0.5f), 48000, 64).size(), 256u);
 }
 
-TEST(ClapFactory, OneDescriptorWithTheVst3BuildsIdentity)
+std::vector<std::string> featuresOf(const clap_plugin_descriptor* d)
+{
+    std::vector<std::string> features;
+    for (const char* const* f = d->features; *f; ++f)
+        features.push_back(*f);
+    return features;
+}
+
+TEST(ClapFactory, TheMonoPluginFirstWithTheVst3BuildsIdentity)
 {
     const clap_plugin_factory* f = factory();
-    ASSERT_EQ(f->get_plugin_count(f), 1u);
+    ASSERT_EQ(f->get_plugin_count(f), 2u);
     const clap_plugin_descriptor* d = f->get_plugin_descriptor(f, 0);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->clap_version.major, 1u);
@@ -55,12 +64,42 @@ TEST(ClapFactory, OneDescriptorWithTheVst3BuildsIdentity)
     EXPECT_TRUE(std::string(d->id).starts_with("example.velkaran.")) << d->id;
     for (const char* text : {d->url, d->manual_url, d->support_url, d->description})
         EXPECT_NE(text, nullptr);
-    std::vector<std::string> features;
-    for (const char* const* f = d->features; *f; ++f)
-        features.push_back(*f);
-    EXPECT_EQ(features, (std::vector<std::string>{"audio-effect", "equalizer", "filter", "mono"}));
-    EXPECT_EQ(f->get_plugin_descriptor(f, 1), nullptr);
+    EXPECT_EQ(featuresOf(d), (std::vector<std::string>{"audio-effect", "equalizer", "filter", "mono"}));
+    EXPECT_STREQ(d->id, "example.velkaran.shelvix");
+    EXPECT_EQ(f->get_plugin_descriptor(f, 2), nullptr);
     EXPECT_EQ(f->get_plugin_descriptor(f, 0xFFFFFFFF), nullptr);
+}
+
+TEST(ClapFactory, TheMultichannelEditionSecond)
+{
+    const clap_plugin_factory* f = factory();
+    const clap_plugin_descriptor* d = f->get_plugin_descriptor(f, 1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->clap_version.major, 1u);
+    EXPECT_STREQ(d->id, "example.velkaran.shelvix.stereo");
+    EXPECT_STREQ(d->name, "Quarlen 1st-order low shelf example (stereo)");
+    EXPECT_STREQ(d->vendor, dataVendor);
+    EXPECT_STREQ(d->version, dataProductVersion);
+    for (const char* text : {d->url, d->manual_url, d->support_url, d->description})
+        EXPECT_NE(text, nullptr);
+    EXPECT_EQ(featuresOf(d), (std::vector<std::string>{"audio-effect", "equalizer", "filter", "stereo", "surround"}));
+}
+
+// Each instance points at its own descriptor; ids are whole strings.
+TEST(ClapFactory, CreatesEachPluginByItsWholeId)
+{
+    const clap_plugin_factory* f = factory();
+    claphost::HostRecord host;
+    for (uint32_t i = 0; i < 2; ++i) {
+        const clap_plugin_descriptor* d = f->get_plugin_descriptor(f, i);
+        const clap_plugin* p = f->create_plugin(f, host.host(), d->id);
+        ASSERT_NE(p, nullptr) << d->id;
+        EXPECT_EQ(p->desc, d);
+        p->destroy(p);
+    }
+    for (const char* id : {"example.velkaran.shelvix.stereo ", "example.velkaran.shelvix.stere",
+                           "example.velkaran.shelvix.stereox", "example.velkaran.shelvix.", ""})
+        EXPECT_EQ(f->create_plugin(f, host.host(), id), nullptr) << id;
 }
 
 TEST(ClapExtensions, TheOnesOnOfferAndNoOthers)

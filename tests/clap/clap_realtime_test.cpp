@@ -4,6 +4,7 @@
 // functions reach the counting definitions in this program (checked first).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "clap_host/process_block.h"
@@ -76,6 +77,33 @@ TEST_F(ClapRealTime, AudioThreadCallsCallNothing)
     EXPECT_EQ(counts.total(), 0);
     for (float x : out)
         ASSERT_TRUE(std::isfinite(x));
+}
+
+TEST_F(ClapRealTime, TheMultichannelEditionsAudioCallsCallNothing)
+{
+    Session s(0, stereoPluginId);
+    claphost::Instance& plugin = *s.instance;
+    ASSERT_TRUE(plugin.selectPortConfig(2));
+    ASSERT_TRUE(plugin.activate(48000));
+    ASSERT_TRUE(plugin.startProcessing());
+    claphost::ProcessBlock block(std::vector<uint32_t>{8}, std::vector<uint32_t>{8}, 1024);
+    for (size_t c = 0; c < 8; ++c) {
+        const std::vector<float> noise = lv2test::noise(1024, 0.8f, static_cast<uint32_t>(c));
+        std::copy(noise.begin(), noise.end(), block.channels[c].begin());  // the block points at these
+    }
+    claphost::InputEvents events;
+    events.addParamValue(100, gainId, 6);
+    events.addParamValue(700, cutoffId, 0.25);
+    block.setEvents(&events, nullptr);
+    const Counts counts = countCalls([&] {
+        for (int i = 0; i < 500; ++i) {
+            auto& gain = reinterpret_cast<clap_event_param_value&>(events.at(0));
+            gain.value = (i % 41) - 20.0;
+            block.process.frames_count = static_cast<uint32_t>(1 + (i * 53) % 1024);
+            plugin.plugin->process(plugin.plugin, &block.process);
+        }
+    });
+    EXPECT_EQ(counts.total(), 0);
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "engine/denormal_mode.h"
 #include "engine/engine.h"
 #include "engine/engine_channels.h"
 #include "float_bits.h"
+#include "glide_paths.h"
 
 namespace {
 
@@ -63,11 +65,13 @@ template<class AnyEngine> void applyChanges(AnyEngine* e, const Block& b)
         engineSetParameter(e, 1, b.gainDb);
 }
 
-// The mono engine over one channel's signal, block by block.
+// The mono engine over one channel's signal, block by block, on the
+// portable glide path.
 std::vector<float> monoRender(std::vector<float> x)
 {
     Engine e;
     engineInit(&e);
+    e.glideLanes = 4;
     engineSetSampleRate(&e, 48000.0f);
     engineReset(&e);
     const DenormalMode mode = denormalModeEnter();
@@ -83,11 +87,13 @@ std::vector<float> monoRender(std::vector<float> x)
     return x;
 }
 
-// The multichannel engine over all channels, in place when `inPlace`.
-std::vector<std::vector<float>> multiRender(const std::vector<std::vector<float>>& x, bool inPlace)
+// The multichannel engine over all channels, in place when `inPlace`, on the
+// glide path of `lanes`.
+std::vector<std::vector<float>> multiRender(const std::vector<std::vector<float>>& x, bool inPlace, uint8_t lanes)
 {
     MultichannelEngine e;
     engineInit(&e);
+    e.engine.glideLanes = lanes;
     EXPECT_TRUE(engineSetChannels(&e, x.size()));
     engineSetSampleRate(&e, 48000.0f);
     engineReset(&e);
@@ -121,7 +127,16 @@ void expectSameBits(const std::vector<float>& got, const std::vector<float>& wan
         }
 }
 
-TEST(EngineChannels, EveryChannelGivesTheMonoBitsForEveryCount)
+class EngineChannelsOnPath : public ::testing::TestWithParam<EngineGlidePath> {
+protected:
+    void SetUp() override
+    {
+        if (!cpuRunsGlidePath(GetParam()))
+            GTEST_SKIP() << glidePathSkipped(GetParam());
+    }
+};
+
+TEST_P(EngineChannelsOnPath, EveryChannelGivesTheMonoBitsForEveryCount)
 {
     const size_t frames = sessionFrames();
     std::vector<std::vector<float>> mono;
@@ -132,11 +147,14 @@ TEST(EngineChannels, EveryChannelGivesTheMonoBitsForEveryCount)
             std::vector<std::vector<float>> x;
             for (size_t ch = 0; ch < channels; ++ch)
                 x.push_back(signalOf(ch, frames));
-            const std::vector<std::vector<float>> y = multiRender(x, inPlace);
+            const std::vector<std::vector<float>> y = multiRender(x, inPlace, GetParam().lanes);
             for (size_t ch = 0; ch < channels; ++ch)
                 expectSameBits(y[ch], mono[ch], ch, channels);
         }
 }
+
+INSTANTIATE_TEST_SUITE_P(GlidePaths, EngineChannelsOnPath, ::testing::ValuesIn(engineGlidePaths),
+                         [](const ::testing::TestParamInfo<EngineGlidePath>& p) { return glidePathTestName(p.param); });
 
 // One block of 64 frames at 2 kHz, -20 dB (where the smallest sample
 // overflows), with `bad` at frame 10 of channel `spoilt`, then a clean block.

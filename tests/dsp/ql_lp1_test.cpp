@@ -117,12 +117,12 @@ TEST_P(LowPassGlide, EqualsPerSampleUpdates)
 
     ql_lp1_coeffs per_sample = c;
     ql_lp1_coeffs ahead = c;
-    ql_lp1_glide glide;
-    ql_lp1_glide_begin(&ahead, &glide);
+    ql_lp1_glide<4> glide;
+    ql_lp1_glide_begin<4>(&ahead, &glide);
     int groups = 0;
-    while (ql_lp1_glide_moving(&glide)) {
+    while (ql_lp1_glide_moving<4>(&glide)) {
         ASSERT_LT(++groups, 2000);
-        const ql_lp1_group_coeffs g = ql_lp1_glide_coeffs(&ahead, &glide, ql_lp1_glide_values(&ahead, &glide));
+        const ql_lp1_group_coeffs<4> g = ql_lp1_glide_coeffs<4>(&ahead, &glide, ql_lp1_glide_values<4>(&ahead, &glide));
         for (int j = 0; j < 4; ++j) {
             SCOPED_TRACE(::testing::Message() << "group " << groups << " sample " << j);
             ql_lp1_do_update_coeffs(&per_sample, false);
@@ -131,7 +131,7 @@ TEST_P(LowPassGlide, EqualsPerSampleUpdates)
             EXPECT_IDENTICAL(g.cutoff_rcp[j], per_sample.cutoff_rcp);
         }
     }
-    ql_lp1_glide_end(&ahead, &glide);
+    ql_lp1_glide_end<4>(&ahead, &glide);
     EXPECT_EQ(std::memcmp(&ahead, &per_sample, sizeof ahead), 0);
     EXPECT_FALSE(ql_lp1_is_moving(&ahead));
 }

@@ -1,7 +1,8 @@
 // ql_ls1_process computes a glide's coefficients ahead of the filter, four
-// samples side by side; it must give the bits of the definition, the block
-// update followed by ql_ls1_step on every sample, whatever the block sizes
-// and wherever a glide starts, snaps or is interrupted.
+// samples side by side, and the engine's wider paths 8 or 16; each must give
+// the bits of the definition, the block update followed by ql_ls1_step on
+// every sample, whatever the block sizes and wherever a glide starts, snaps
+// or is interrupted. A path this CPU cannot run is skipped by name.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,10 +10,13 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "dsp/ql_ls1.h"
 #include "float_bits.h"
+#include "glide_paths.h"
 
 namespace {
 
@@ -70,11 +74,23 @@ struct Pair {
     ql_ls1_state s;
 };
 
-class ShelfProcess : public ::testing::TestWithParam<float> { };
+class ShelfProcess : public ::testing::TestWithParam<std::tuple<EngineGlidePath, float>> {
+protected:
+    void SetUp() override
+    {
+        if (!cpuRunsGlidePath(path()))
+            GTEST_SKIP() << glidePathSkipped(path());
+    }
+    static EngineGlidePath path() { return std::get<0>(GetParam()); }
+    static void process(ql_ls1_coeffs* c, ql_ls1_state* s, const float* in, float* out, size_t n)
+    {
+        engineProcessWithLanes(path().lanes, c, s, in, out, n);
+    }
+};
 
 TEST_P(ShelfProcess, EqualsTheDefinitionSampleBySample)
 {
-    const float fs = GetParam();
+    const float fs = std::get<1>(GetParam());
     Random rnd(static_cast<uint64_t>(fs));
     std::vector<float> in(1500), fast(1500), slow(1500);
     for (int run = 0; run < 20; ++run) {
@@ -107,7 +123,7 @@ TEST_P(ShelfProcess, EqualsTheDefinitionSampleBySample)
             const size_t n = rnd.blockSize();
             for (size_t i = 0; i < n; ++i)
                 in[i] = 2.0f * rnd.uniform() - 1.0f;
-            ql_ls1_process(&a.c, &a.s, in.data(), fast.data(), n);
+            process(&a.c, &a.s, in.data(), fast.data(), n);
             processPerSample(&b.c, &b.s, in.data(), slow.data(), n);
             for (size_t i = 0; i < n; ++i)
                 ASSERT_PRED_FORMAT2(floatsIdentical, fast[i], slow[i]) << "sample " << i << " of " << n;
@@ -116,14 +132,12 @@ TEST_P(ShelfProcess, EqualsTheDefinitionSampleBySample)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleRates, ShelfProcess, ::testing::Values(44100.0f, 48000.0f, 96000.0f, 192000.0f));
-
 // Each sample is read before its output is written, glide or not.
-TEST(ShelfProcessInPlace, EqualsOutOfPlace)
+TEST_P(ShelfProcess, InPlaceEqualsOutOfPlace)
 {
     Pair a;
     ql_ls1_init(&a.c);
-    ql_ls1_set_sample_rate(&a.c, 48000.0f);
+    ql_ls1_set_sample_rate(&a.c, std::get<1>(GetParam()));
     ql_ls1_reset(&a.c, &a.s);
     Pair b = a;
     Random rnd(7);
@@ -140,12 +154,22 @@ TEST(ShelfProcessInPlace, EqualsOutOfPlace)
         const size_t n = rnd.blockSize() % 700;
         for (size_t i = 0; i < n; ++i)
             in[i] = buffer[i] = 2.0f * rnd.uniform() - 1.0f;
-        ql_ls1_process(&a.c, &a.s, in.data(), out.data(), n);
-        ql_ls1_process(&b.c, &b.s, buffer.data(), buffer.data(), n);
+        process(&a.c, &a.s, in.data(), out.data(), n);
+        process(&b.c, &b.s, buffer.data(), buffer.data(), n);
         for (size_t i = 0; i < n; ++i)
             ASSERT_PRED_FORMAT2(floatsIdentical, buffer[i], out[i]) << i;
         ASSERT_TRUE(sameRecords(a.c, a.s, b.c, b.s));
     }
 }
+
+std::string pathAndRate(const ::testing::TestParamInfo<ShelfProcess::ParamType>& p)
+{
+    return glidePathTestName(std::get<0>(p.param)) + "_" + std::to_string(static_cast<int>(std::get<1>(p.param)));
+}
+
+INSTANTIATE_TEST_SUITE_P(PathsAndRates, ShelfProcess,
+                         ::testing::Combine(::testing::ValuesIn(engineGlidePaths),
+                                            ::testing::Values(44100.0f, 48000.0f, 96000.0f, 192000.0f)),
+                         pathAndRate);
 
 }  // namespace

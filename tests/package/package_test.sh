@@ -25,6 +25,10 @@ deb=$scratch/out/shelvix_${version}-1_${arch}.deb
 [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$scratch/out")"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "the package is not for $arch"
 echo "package test: $(basename "$deb"), Depends: $(dpkg-deb -f "$deb" Depends)"
+if dpkg-deb -c "$deb" | grep -q '/usr/bin/shelvix-host$'; then
+  [ "$(dpkg-deb -f "$deb" Recommends)" = librsvg2-bin ] ||
+    fail "the package recommends '$(dpkg-deb -f "$deb" Recommends)', not librsvg2-bin (which PNG output needs)"
+fi
 
 # What it installs: the bundles where hosts look, the documentation Debian
 # asks for, the tool with its page and completion where the build has it.

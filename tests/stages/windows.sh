@@ -3,6 +3,8 @@
 # Cross-builds the DLL and the test programs with mingw-w64 (the windows
 # preset) and runs the tests under Wine, in a fresh Wine prefix inside the
 # build folder, with Wine's own messages off and every step bounded in time.
+# Among them the installer's test makes the MSI and installs, upgrades and
+# uninstalls it in a prefix of its own (tests/windows/msi_test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=$(nproc)

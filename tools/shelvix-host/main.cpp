@@ -13,11 +13,7 @@ namespace {
 
 int fail(const char* message, int code)
 {
-    std::string line = message;
-    for (char& c : line)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    std::fprintf(stderr, "shelvix-host: error: %s\n", line.c_str());
+    std::fprintf(stderr, "shelvix-host: error: %s\n", shelvix_host::printableLine(message).c_str());
     return code;
 }
 

@@ -1,15 +1,17 @@
 // The one kind of failure the tool reports: a message of one line for the
-// user, and whether it was the command line that was wrong.
+// user (printable whatever it quotes), and whether it was the command line that was wrong.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 
+#include "tools/shelvix-host/printable_text.h"
+
 namespace shelvix_host {
 
 struct ToolError : std::runtime_error {
     explicit ToolError(const std::string& message)
-        : std::runtime_error(message)
+        : std::runtime_error(printableLine(message))
     {
     }
 };

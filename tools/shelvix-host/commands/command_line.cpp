@@ -18,7 +18,21 @@ namespace {
 
 void addBundle(CLI::App* command, std::string& bundle)
 {
-    command->add_option("BUNDLE", bundle, "The plug-in bundle folder, e.g. build/release/shelvix.vst3")->required();
+    command
+        ->add_option("BUNDLE", bundle,
+                     "The plug-in: a VST 3 bundle (shelvix.vst3), a CLAP module (shelvix.clap) or an LV2 bundle "
+                     "(shelvix.lv2), e.g. build/release/shelvix.vst3")
+        ->required();
+}
+
+// The plug-in of a bundle that holds several.
+void addPlugin(CLI::App* command, std::string& plugin)
+{
+    command
+        ->add_option("--plugin", plugin,
+                     "The plug-in to load from a CLAP module or an LV2 bundle that holds several: its CLAP id or LV2 "
+                     "URI (default: the mono one)")
+        ->type_name("ID");
 }
 
 void addSettings(CLI::App* command, std::vector<std::string>& settings, const std::string& help)
@@ -44,7 +58,7 @@ CLI::Validator within(double low, double high, const std::string& unit = "", boo
 }
 
 // What LoadedBundle opens, as --version names it.
-const char* const kLoadedFormats = "VST 3, CLAP";
+const char* const kLoadedFormats = "VST 3, CLAP, LV2";
 
 const char* const kSetHelp =
     "Parameter value by name and plain value, with or without its unit (repeatable), e.g. --set Cutoff=500, "
@@ -55,6 +69,7 @@ CLI::App* addDemo(CLI::App& app, DemoOptions& o)
     CLI::App* command = app.add_subcommand(
         "demo", "The main job in one go: generate a test signal, render it through the plug-in, draw the response");
     addBundle(command, o.bundle);
+    addPlugin(command, o.plugin);
     command->add_option("--out", o.folder, "Folder for the files, made in the current folder if needed")
         ->capture_default_str();
     addSettings(command, o.settings,
@@ -66,6 +81,7 @@ CLI::App* addInfo(CLI::App& app, InfoOptions& o)
 {
     CLI::App* command = app.add_subcommand("info", "Describe the module: factory, classes, buses, parameters");
     addBundle(command, o.bundle);
+    addPlugin(command, o.plugin);
     command->add_flag("--json", o.json, "As JSON");
     return command;
 }
@@ -76,6 +92,7 @@ CLI::App* addRender(CLI::App& app, RenderOptions& o)
         "render", "Filter an audio file through the plug-in: one instance per channel, as a DAW runs "
                   "a mono effect on a multichannel track");
     addBundle(command, o.bundle);
+    addPlugin(command, o.plugin);
     command
         ->add_option("IN", o.input,
                      "Audio file to read (anything libsndfile reads), read once front to back: a FIFO or - for "
@@ -133,6 +150,7 @@ CLI::App* addResponse(CLI::App& app, ResponseOptions& o)
         "response", "Measure the magnitude and phase from the impulse response, beside the analog shelf; one --set "
                     "may list values (--set Gain=-12,-6,0,6,12) to draw the family of curves in one picture");
     addBundle(command, o.bundle);
+    addPlugin(command, o.plugin);
     addSettings(command, o.settings, kSetHelp);
     command->add_option("--rate", o.rate, "Sample rate (Hz)")
         ->check(within(1000, 1536000, "Hz"))
@@ -179,6 +197,7 @@ CLI::App* addGenerate(CLI::App& app, GenerateOptions& o)
     command->add_option("--sample-format", o.sampleFormat,
                         "pcm16, pcm24, pcm32, float or double (default: float, 24-bit for FLAC)");
     command->add_option("--seed", o.seed, "Noise seed")->capture_default_str();
+    command->add_flag("-q,--quiet", o.quiet, "Print nothing when all is well");
     return command;
 }
 
@@ -202,7 +221,8 @@ void refuseFileNamesLikeOptions(const CLI::App& command, int argc, char** argv)
 
 std::optional<Command> parseCommandLine(int argc, char** argv)
 {
-    CLI::App app("An offline host for the Shelvix VST 3 plug-in: loads the bundle through its binary interface.",
+    CLI::App app("An offline host for the Shelvix plug-in as VST 3, CLAP or LV2: loads the bundle through its "
+                 "binary interface, as a DAW would.",
                  "shelvix-host");
     app.set_version_flag("--version",
                          std::string("shelvix-host ") + SHELVIX_HOST_VERSION + "\nplug-in formats: " + kLoadedFormats);

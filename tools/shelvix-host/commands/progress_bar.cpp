@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "tools/shelvix-host/audio_io/interrupt_cleanup.h"
+
 namespace shelvix_host {
 
 ProgressBar::ProgressBar(int64_t total, std::string label)
@@ -17,6 +19,7 @@ ProgressBar::ProgressBar(int64_t total, std::string label)
 ProgressBar::~ProgressBar()
 {
     if (shown_) {
+        setProgressLineShown(false);
         std::fputs("\r\033[K", stderr);
         std::fflush(stderr);
     }
@@ -31,6 +34,7 @@ void ProgressBar::update(int64_t done)
         return;
     lastDraw_ = now;
     shown_ = true;
+    setProgressLineShown(true);  // for Ctrl-C to clear
     draw(done);
 }
 

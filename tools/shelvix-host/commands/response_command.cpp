@@ -49,6 +49,24 @@ const ParameterDescription& shelfParameter(const ParameterSet& parameters, const
     }
 }
 
+// "1,000" in a list is two items, 1 and 000: refused, as no one means that.
+void refuseThousands(const std::string& list, const std::string& context, const std::string& what)
+{
+    std::vector<std::string> items;
+    for (size_t start = 0; start <= list.size();) {
+        const size_t end = std::min(list.find(',', start), list.size());
+        items.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    const std::string pair = thousandsSeparated(items);
+    if (pair.empty())
+        return;
+    std::string number = pair;
+    number.erase(number.find(','), 1);
+    throw UsageError(context + ": a comma separates the " + what + ", so " + pair +
+                     " would be two of them; a number takes no thousands separator (" + number + ")");
+}
+
 // The --set lists as one list of assignments per curve: at most one of them
 // may name several values.
 struct SettingFamily {
@@ -71,6 +89,7 @@ SettingFamily familyOf(const std::vector<std::string>& settings)
             throw UsageError("--set " + setting + ": only one parameter may list several values (" + family.varied +
                              " does already)");
         family.varied = setting;
+        refuseThousands(values, "--set " + setting, "values");
         std::vector<std::vector<std::string>> curves;
         size_t start = 0;
         while (start <= values.size()) {
@@ -124,6 +143,10 @@ std::vector<double> readingFrequencies(const ResponseOptions& options)
                 frequencies.push_back(f);
         return frequencies;
     }
+    std::string all;
+    for (const std::string& text : options.at)
+        all += (all.empty() ? "" : ",") + text;
+    refuseThousands(all, "--at " + all, "frequencies");
     for (const std::string& text : options.at) {
         const double f = valueInUnits(text, "Hz", "a frequency", "--at " + text);
         if (!(f >= 0 && f <= nyquist))
@@ -158,9 +181,10 @@ Measurement measure(const LoadedBundle& bundle, const std::vector<std::string>& 
     const double gainDb = effectivePlain(parameters, settings.fixed, gainParameter);
 
     Measurement m;
-    m.parts = {{cutoffParameter.title, cutoffParameter.title + " " + valueWithUnit(cutoffParameter, cutoff)},
-               {gainParameter.title, gainParameter.title + " " + valueWithUnit(gainParameter, gainDb)}};
-    m.settings = m.parts[0].second + ", " + m.parts[1].second;
+    for (const ParameterDescription& p : parameters.all()) {
+        m.parts.push_back({p.title, p.title + " " + valueWithUnit(p, effectivePlain(parameters, settings.fixed, p))});
+        appendItem(m.settings, m.parts.back().second);
+    }
     Renderer renderer(*instance, settings);
     const std::vector<float> impulse = measureImpulseResponse(renderer, options.rate);
     for (size_t n = 0; n < impulse.size(); ++n)
@@ -194,7 +218,7 @@ int runResponse(const ResponseOptions& options)
     if (png && !canConvertSvgToPng())
         throw ToolError(pngConverterMissing());
 
-    const LoadedBundle bundle(options.bundle);
+    const LoadedBundle bundle(options.bundle, options.plugin);
     // Every output file is claimed before the measurement, so that a bad path
     // fails early. Without -o NAME.svg the SVG of a PNG is only a step on the way.
     auto named = [&](const std::string& extension) {  // -o itself, as typed, or beside it

@@ -102,8 +102,20 @@ std::string notANumberText(const std::string& text)
     std::replace(pointed.begin(), pointed.end(), ',', '.');
     const size_t end = pointed.find_first_not_of("0123456789+-.");
     const bool decimalComma = pointed != text && parseNumber(pointed.substr(0, end)).has_value();
+    // "1,000": a thousands separator as likely as a decimal comma.
+    const std::string digits = "0123456789";
+    const size_t comma = text.find(',');
+    const size_t after = decimalComma ? std::min(text.find_first_not_of(digits, comma + 1), text.size()) : 0;
+    const bool thousands =
+        decimalComma && comma >= 1 && comma <= 3 && text.find_first_not_of(digits) == comma && after - comma - 1 == 3;
+    std::string unseparated = text;
+    if (thousands)
+        unseparated.erase(comma, 1);
     return "'" + text + "' is not a number" +
-           (decimalComma ? ": the decimal mark is a point (" + pointed + ")" : std::string());
+           (thousands ? ": a number takes no thousands separator (" + unseparated +
+                            "), and its decimal mark is a point (" + pointed + ")"
+            : decimalComma ? ": the decimal mark is a point (" + pointed + ")"
+                           : std::string());
 }
 
 double valueInUnits(const std::string& typed, const std::string& units, const std::string& title,
@@ -120,6 +132,8 @@ double valueInUnits(const std::string& typed, const std::string& units, const st
         --end;
     const std::optional<double> number = parseNumber(text.substr(0, end));
     const std::string unit = trimmed(text.substr(end));
+    if (!number && overflows(text.substr(0, end)) && unit.find(',') == std::string::npos)
+        return text[0] == '-' ? -HUGE_VAL : HUGE_VAL;  // outside every range, as the caller says
     if (!number || unit.find(',') != std::string::npos)
         throw UsageError(context + ": " + notANumberText(text));
     if (unit.empty())

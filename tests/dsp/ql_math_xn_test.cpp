@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "dsp/ql_math.h"
-#include "dsp/ql_math_x4.h"
+#include "dsp/ql_math_xn.h"
 #include "float_bits.h"
 
 namespace {
@@ -38,7 +38,7 @@ TEST(QlMathX4, ReciprocalLanes)
     Lanes lanes;
     for (int n = 0; n < 50000; ++n) {
         const float range = n % 2 ? 0.0f : 1e6f;
-        expectLanesMatch(ql_rcp, ql_rcp_x4, ql_f32x4{lanes.next(range), lanes.next(range), lanes.next(0.0f), 0.0f});
+        expectLanesMatch(ql_rcp, ql_rcp_xn<4>, ql_f32x4{lanes.next(range), lanes.next(range), lanes.next(0.0f), 0.0f});
     }
 }
 
@@ -47,7 +47,7 @@ TEST(QlMathX4, FloorLanes)
     Lanes lanes;
     for (int n = 0; n < 50000; ++n) {
         const float range = n % 2 ? 0.0f : 100.0f;
-        expectLanesMatch(ql_floor, ql_floor_x4,
+        expectLanesMatch(ql_floor, ql_floor_xn<4>,
                          ql_f32x4{lanes.next(range), lanes.next(range), lanes.next(0.0f), -0.0f});
     }
 }
@@ -58,8 +58,8 @@ TEST(QlMathX4, SineAndCosineLanes)
     for (int n = 0; n < 50000; ++n) {
         const float range = n % 3 == 0 ? 1e7f : 4.0f;
         const ql_f32x4 x{lanes.next(range), lanes.next(range), lanes.next(0.5f), 0.5f};
-        expectLanesMatch(ql_sin2pi, ql_sin2pi_x4, x);
-        expectLanesMatch(ql_cos2pi, ql_cos2pi_x4, x);
+        expectLanesMatch(ql_sin2pi, ql_sin2pi_xn<4>, x);
+        expectLanesMatch(ql_cos2pi, ql_cos2pi_xn<4>, x);
     }
 }
 
@@ -71,13 +71,13 @@ TEST(QlMathX4, TangentLanesOverTheLowPassRangeAndBeyond)
     const uint32_t last = ql_bits(1.5676547f);
     for (uint32_t b = 0; b <= last; b += 4 * 1021) {
         expectLanesMatch(
-            ql_tan, ql_tan_x4,
+            ql_tan, ql_tan_xn<4>,
             ql_f32x4{ql_from_bits(b), ql_from_bits(b + 1021), ql_from_bits(b + 2 * 1021), ql_from_bits(b + 3 * 1021)});
     }
     Lanes lanes;
     for (int n = 0; n < 20000; ++n) {
         const float outside = n % 2 ? -lanes.next(1.0f) - 1e-3f : 5.0f + lanes.next(100.0f);
-        expectLanesMatch(ql_tan, ql_tan_x4, ql_f32x4{lanes.next(1.5f), outside, lanes.next(1.5f), -0.0f});
+        expectLanesMatch(ql_tan, ql_tan_xn<4>, ql_f32x4{lanes.next(1.5f), outside, lanes.next(1.5f), -0.0f});
     }
 }
 
