@@ -29,6 +29,14 @@ engineProcessSettled(AnyEngine* engine, const float* const* inputs, float* const
     engineProcessPortable(engine, inputs, outputs, n);
 }
 
+// The multichannel engine's settled block: its settled loop alone, since
+// the whole block for eight channel counts is too large to flatten well.
+__attribute__((flatten)) static inline void engineProcessSettled(MultichannelEngine* engine, const float* const* inputs,
+                                                                 float* const* outputs, size_t n)
+{
+    engineProcessSettledBlock(engine, inputs, outputs, n);
+}
+
 // A glide that starts with this block's change may take either path.
 // Inlined into the process call, and the settled block with it.
 template<class AnyEngine>

@@ -117,3 +117,12 @@ inline void engineProcess(MultichannelEngine* engine, const float* const* inputs
     engineProcessChannelsWithLanes(e->glideLanes, &e->coeffs, engine->memory, engine->channels, inputs, outputs, n);
     engineRecoverMemory(engine);
 }
+
+// engineProcess on a block for which engineCoefficientsMoving is false: the
+// same bits, through the settled loop alone (engine/engine_block.h takes it).
+inline void engineProcessSettledBlock(MultichannelEngine* engine, const float* const* inputs, float* const* outputs,
+                                      size_t n)
+{
+    ql_ls1_process_channels_settled(&engine->engine.coeffs, engine->memory, engine->channels, inputs, outputs, n);
+    engineRecoverMemory(engine);
+}
