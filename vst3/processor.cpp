@@ -2,6 +2,7 @@
 // and IProcessContextRequirements operations of its lifecycle.
 #include "vst3/processor.h"
 
+#include <atomic>
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,7 @@ static void setInitialValues(Processor* processor)
     engineInitAtDefaults(&processor->engine, defaults);
     exchangeInit(&processor->exchange, defaults);
     processor->arrangement = dataBusArrangement;
+    processor->activeChannels = static_cast<uint32_t>(arrangementChannels(dataBusArrangement));
     processor->processingEnabled = 0;
     processor->inputBusActive = 0;
     processor->outputBusActive = 0;
@@ -161,7 +163,8 @@ static tresult pluginSetActive(IComponent* self, TBool state)
     // A state loaded before activation is the one to start on: taken before
     // the reset, so that the first block plays it without a glide.
     exchangeAdopt(&processor->exchange, engineForParameters(&processor->engine));
-    editionSetChannels(&processor->engine, arrangementChannels(processor->arrangement));
+    std::atomic_ref<uint32_t>(processor->activeChannels)
+        .store(static_cast<uint32_t>(arrangementChannels(processor->arrangement)), std::memory_order_relaxed);
     engineSetSampleRate(&processor->engine, processor->sampleRate);
     engineReset(&processor->engine);
     return kResultOk;

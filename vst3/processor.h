@@ -19,8 +19,13 @@ struct Processor {
     ValueExchange exchange;                          // the values shared with the host's threads
     const float* inputChannels[editionMaxChannels];  // the block's channel buffers
     float* outputChannels[editionMaxChannels];
-    SpeakerArrangement arrangement;  // of both buses; the engine takes its channel count at activation
-    uint8_t processingEnabled;       // fixed at setActive(true): both buses active
+    SpeakerArrangement arrangement;  // of both buses, as the host last set it
+    // The channel count of the arrangement at the last activation, which the
+    // audio thread hands to the engine: only the audio thread changes the
+    // engine's count, so the channels it gathers are the channels it filters
+    // even from a host that activates while it processes.
+    uint32_t activeChannels;
+    uint8_t processingEnabled;  // fixed at setActive(true): both buses active
     TBool inputBusActive;
     TBool outputBusActive;
     void* engineMemory;     // the engine needs none; released if ever set

@@ -1,5 +1,6 @@
 // One audio block: parameter changes before it, the engine (or silence), the
 // changes after it, all with denormals flushed to zero.
+#include <atomic>
 #include <cstring>
 
 #include "engine/denormal_mode.h"
@@ -53,14 +54,14 @@ static bool gatherBlock(Processor* processor, const ProcessData* data)
 }
 
 // The multichannel edition's rule: one bus each way, both of the channel
-// count the engine was activated with, every pointer usable. A host whose
-// numChannels disagrees gets silence: nothing is read or written past the
-// channels it names.
-static bool gatherAllChannels(Processor* processor, const ProcessData* data)
+// count of the arrangement activated last, every pointer usable; the engine
+// then filters that many. A host whose numChannels disagrees gets silence:
+// nothing is read or written past the channels it names.
+bool gatherAllChannels(Processor* processor, const ProcessData* data)
 {
     const AudioBusBuffers* in = data->inputs;
     const AudioBusBuffers* out = data->outputs;
-    const size_t channels = editionChannels(&processor->engine);
+    const size_t channels = std::atomic_ref<uint32_t>(processor->activeChannels).load(std::memory_order_relaxed);
     if (data->numInputs < 1 || data->numOutputs < 1 || !in || !out || in->numChannels < 0 ||
         static_cast<size_t>(in->numChannels) != channels || out->numChannels != in->numChannels ||
         !in->channelBuffers32 || !out->channelBuffers32)
@@ -71,6 +72,8 @@ static bool gatherAllChannels(Processor* processor, const ProcessData* data)
         if (!processor->inputChannels[ch] || !processor->outputChannels[ch])
             return false;
     }
+    if (editionChannels(&processor->engine) != channels)
+        editionSetChannels(&processor->engine, channels);  // the first block after an activation
     return true;
 }
 
