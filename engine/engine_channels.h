@@ -106,6 +106,13 @@ QL_HOT void engineProcessPortable(MultichannelEngine* engine, const float* const
     engineRecoverMemory(engine);
 }
 
+// A block that engineCoefficientsMoving found settled (engine/engine_block.h).
+inline void engineProcessSettledBlock(MultichannelEngine* engine, const float* const* inputs, float* const* outputs,
+                                      size_t n)
+{
+    engineProcessPortable(engine, inputs, outputs, n);
+}
+
 // Filters n frames of every channel, inputs[ch] into outputs[ch], for ch
 // below `channels`; each pair may be one buffer. With n = 0 a pending change
 // is still folded in.
