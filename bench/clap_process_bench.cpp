@@ -3,12 +3,14 @@
 // parameters automated by one PARAM_VALUE event each per block, at frame 0
 // as the VST 3 build's changes come (and compared with its process call
 // changing both, measured earlier in the same run) and in the middle of the
-// block, where the call cuts the block in two.
+// block, where the call cuts the block in two. Then the multichannel
+// edition, stereo and 7.1, per frame against the mono instance.
 // The module is $SHELVIX_CLAP, else the one of this build: run it on the
 // release preset's module too (bench/run-on-both-bundles.sh). A summary of
 // the medians goes to stderr at exit.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,11 +24,12 @@
 #include "clap_host/module_file.h"
 #include "clap_host/plugin_instance.h"
 #include "clap_host/process_block.h"
+#include "metadata/parameters.h"
 
 namespace {
 
 constexpr double kSampleRate = 48000.0;
-constexpr clap_id kCutoff = 0x6a566fcd, kGain = 0x686af6ff;
+constexpr clap_id kCutoff = dataCutoffParameterId, kGain = dataGainParameterId;
 // The settings a change alternates between, as the VST 3 benchmark's: Cutoff
 // as its position on the logarithmic scale (the CLAP value), Gain in dB.
 constexpr double kCutoffPosition[2] = {0.5663233347786729, 0.6666666666666666};
@@ -184,5 +187,93 @@ void BM_ClapProcessChangingBothMidBlock(benchmark::State& state)
 BENCHMARK(BM_ClapProcessSettled)->Arg(32)->Arg(512);
 BENCHMARK(BM_ClapProcessChangingBoth)->Arg(32)->Arg(512);
 BENCHMARK(BM_ClapProcessChangingBothMidBlock)->Arg(32)->Arg(512);
+
+// The multichannel edition in its stereo and 7.1 configurations, per frame
+// (all channels) against the mono instance's per-sample time measured above
+// in the same run (x_mono), settled and with both parameters changing at
+// frame 0 of every block.
+class ChannelsInstance {
+public:
+    ChannelsInstance(clap_id config, uint32_t channels, uint32_t n)
+        : block_(std::vector<uint32_t>{channels}, std::vector<uint32_t>{channels}, n)
+    {
+        std::string error;
+        instance_ = claphost::Instance::create(factory(), host_, "example.velkaran.shelvix.stereo", &error);
+        if (!instance_ || !instance_->selectPortConfig(config))
+            std::abort();
+        for (uint32_t c = 0; c < channels; ++c) {
+            const std::vector<float> in = noise(n + c);
+            std::copy(in.begin() + c, in.end(), block_.channels[c].begin());  // the block points at these
+        }
+        claphost::InputEvents start;
+        start.addParamValue(0, kCutoff, kCutoffPosition[0]);
+        start.addParamValue(0, kGain, kGainDb[0]);
+        instance_->flush(start);
+        if (!instance_->activate(kSampleRate, n, n) || !instance_->startProcessing())
+            std::abort();
+        block_.setEvents(&events_, nullptr);
+        for (int i = 0; i < 2000; ++i)
+            process();
+    }
+    void process() { instance_->plugin->process(instance_->plugin, &block_.process); }
+    void changeEveryBlock()
+    {
+        events_.addParamValue(0, kCutoff, kCutoffPosition[0]);
+        events_.addParamValue(0, kGain, kGainDb[0]);
+    }
+    void setChange(int which)
+    {
+        reinterpret_cast<clap_event_param_value&>(events_.at(0)).value = kCutoffPosition[which];
+        reinterpret_cast<clap_event_param_value&>(events_.at(1)).value = kGainDb[which];
+    }
+    float* out() { return block_.outputPointers[0]; }
+
+private:
+    claphost::HostRecord host_;
+    std::unique_ptr<claphost::Instance> instance_;
+    claphost::InputEvents events_;
+    claphost::ProcessBlock block_;
+};
+
+void channelsRun(benchmark::State& state, clap_id config, uint32_t channels, bool changing)
+{
+    const uint32_t n = static_cast<uint32_t>(state.range(0));
+    ChannelsInstance p(config, channels, n);
+    if (changing)
+        p.changeEveryBlock();
+    int which = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (changing)
+            p.setChange(which ^= 1);
+        p.process();
+        benchmark::DoNotOptimize(p.out());
+        benchmark::ClobberMemory();
+    }
+    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    const double perFrame = ns / (static_cast<double>(state.iterations()) * n);
+    state.counters["ns_per_frame"] = perFrame;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    const double mono = medianNsPerSample(names[changing ? changingAtStart : settled], n);
+    if (mono > 0.0)
+        state.counters["x_mono"] = perFrame / mono;
+}
+
+void BM_ClapStereoSettled(benchmark::State& state)
+{
+    channelsRun(state, 1, 2, false);
+}
+void BM_ClapStereoChangingBoth(benchmark::State& state)
+{
+    channelsRun(state, 1, 2, true);
+}
+void BM_ClapSurroundSettled(benchmark::State& state)
+{
+    channelsRun(state, 2, 8, false);
+}
+
+BENCHMARK(BM_ClapStereoSettled)->Arg(32)->Arg(512);
+BENCHMARK(BM_ClapStereoChangingBoth)->Arg(512);
+BENCHMARK(BM_ClapSurroundSettled)->Arg(32)->Arg(512);
 
 }  // namespace

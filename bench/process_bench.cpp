@@ -27,13 +27,14 @@
 #include "host/module_loader.h"
 #include "host/mono_block.h"
 #include "host/parameter_changes.h"
+#include "metadata/parameters.h"
 #include "vst3/abi/audio_processor.h"
 #include "vst3/abi/component.h"
 
 namespace {
 
 constexpr double kSampleRate = 48000.0;
-constexpr ParamID kCutoff = 0x6a566fcd, kGain = 0x686af6ff;
+constexpr ParamID kCutoff = dataCutoffParameterId, kGain = dataGainParameterId;
 // The two settings a change alternates between: plain values for the engine,
 // normalized ones for the host's queues (the same points of the mapping).
 constexpr float kCutoffHz[2] = {1000.0f, 2000.0f}, kGainDb[2] = {6.0f, -6.0f};
@@ -91,9 +92,9 @@ public:
         component_->lpVtbl->activateBus(component_, kAudio, kOutput, 0, 1);
         ProcessSetup setup{kRealtime, kSample32, static_cast<int32_t>(n), kSampleRate};
         processor_->lpVtbl->setupProcessing(processor_, &setup);
-        const float state[2] = {kCutoffHz[0], kGainDb[0]};
-        host::MemoryStream stream(
-            std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(state), reinterpret_cast<const uint8_t*>(state) + 8));
+        const float state[2] = {kCutoffHz[0], kGainDb[0]};  // the 8-byte layout: Cutoff, then Gain
+        host::MemoryStream stream(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(state),
+                                                       reinterpret_cast<const uint8_t*>(state) + sizeof state));
         component_->lpVtbl->setState(component_, &stream);
         component_->lpVtbl->setActive(component_, 1);
 

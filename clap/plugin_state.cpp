@@ -25,17 +25,18 @@ bool readAll(const clap_istream* stream, unsigned char* bytes, size_t capacity, 
     return true;
 }
 
-// Takes exactly what the VST 3 processor takes: a stream of exactly the
-// state's bytes without a NaN, clamped into the ranges. One byte more is read
-// to see that the stream ends there. A refused state changes nothing. A
-// state that changes a value has the host read the values again (its params
-// rescan), as the CLAP params header asks after a preset load.
+// Takes exactly what the VST 3 processor takes: a stream of exactly one
+// layout's bytes without a NaN, clamped into the ranges. The buffer holds the
+// longest layout and one byte more, to see that the stream ends there. A
+// refused state changes nothing. A state that changes a value has the host
+// read the values again (its params rescan), as the CLAP params header asks
+// after a preset load.
 bool stateLoad(const clap_plugin* plugin, const clap_istream* stream)
 {
     ShelfPlugin* shelf = initializedPlugin(plugin);
     if (!shelf || !stream || !stream->read)
         return false;
-    unsigned char bytes[stateSize + 1];
+    unsigned char bytes[stateSizeMax + 1];
     size_t length;
     float values[parameterCount];
     if (!readAll(stream, bytes, sizeof bytes, &length) || !stateDecode(bytes, length, values))

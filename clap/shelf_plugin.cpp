@@ -9,6 +9,7 @@
 #include "clap/abi/tail.h"
 #include "clap/param_events.h"
 #include "clap/plugin_data.h"
+#include "core/engine_defaults.h"
 
 namespace {
 
@@ -128,12 +129,10 @@ const clap_plugin* shelfPluginCreate(const clap_host* host, const clap_plugin_de
                      shelfPluginGetExtension,
                      pluginOnMainThread};
     shelf->host = host;
-    engineInit(&shelf->engine);
+    engineInitAtDefaults(&shelf->engine, shelf->audioValues);
     shelf->multichannel = descriptor == &dataClapStereoDescriptor;
     shelf->portConfig = dataClapDefaultPortConfig;
     engineSetChannels(&shelf->engine, shelfPluginChannels(shelf));
-    for (uint64_t k = 0; k < parameterCount; ++k)
-        paramApply(shelf, k, static_cast<float>(parameterInData[k].def));
     handoverInit(&shelf->values, shelf->audioValues);
     return &shelf->plugin;
 }

@@ -78,7 +78,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION "\${SHELVIX_DOC_DESTINAT
 if(SHELVIX_TESTS AND TARGET shelvix-host)
   add_test(NAME shelvix_install
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/tools/install_test.sh ${PROJECT_BINARY_DIR} ${SHELVIX_UNCHOSEN_PREFIX})
-  set_tests_properties(shelvix_install PROPERTIES LABELS "tool;install")
+  add_test(NAME shelvix_uninstall
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/tools/uninstall_test.sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+  set_tests_properties(shelvix_install shelvix_uninstall PROPERTIES LABELS "tool;install")
 endif()
 
 # CPack: one .tar.gz and one .zip holding the prefix tree above (bin,
@@ -103,3 +105,10 @@ if(WIN32)
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/debian_package.cmake)
 include(CPack)
+
+# `cmake --build BUILD --target uninstall` takes back the last install from
+# the build folder.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+  COMMENT "Removing what the last install from ${PROJECT_BINARY_DIR} put in place"
+  VERBATIM)

@@ -8,6 +8,7 @@
 # GUIDs are name-based UUIDs under the UpgradeCode: the same version always
 # gets the same ProductCode, and a file keeps its component GUID across
 # versions, as Windows Installer's component rules ask.
+
 # cpack stages each install component in a folder of its own; the plug-ins are
 # the component "bundle".
 set(stage "${CPACK_TEMPORARY_DIRECTORY}/bundle")
@@ -37,8 +38,7 @@ foreach(bundle IN LISTS bundles)
 endforeach()
 string(STRIP "${VST3_LIST}" VST3_LIST)
 configure_file("${CPACK_SHELVIX_WINDOWS_SOURCES}/README.txt" "${layout}/README.txt" @ONLY NEWLINE_STYLE CRLF)
-configure_file("${CPACK_RESOURCE_FILE_LICENSE}" "${layout}/LICENSE.txt" COPYONLY)
-file(READ "${layout}/LICENSE.txt" licence)
+file(READ "${CPACK_RESOURCE_FILE_LICENSE}" licence)
 string(REPLACE "\n" "\r\n" licence "${licence}")
 file(WRITE "${layout}/LICENSE.txt" "${licence}")
 
@@ -49,9 +49,8 @@ endfunction()
 
 # One Directory element per folder, with a component that removes it on
 # uninstall once empty, and one component per file (its key path), for the
-# files below `folder`.
-# Sources are given relative to the layout, where wixl runs: it takes no
-# absolute ones.
+# files below `folder`. Sources are given relative to the layout, where wixl
+# runs: it takes no absolute ones.
 function(shelvix_wix_tree out folder relative indent)
   set(xml "")
   file(GLOB entries LIST_DIRECTORIES true "${folder}/*")

@@ -29,6 +29,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/engine.h"
@@ -46,6 +47,10 @@ struct ValueExchange {
 
 // Both sets at these values, the lock free, the sets agreed.
 void exchangeInit(ValueExchange* exchange, const float (&values)[parameterCount]);
+// A braced list of values takes one per row: a shorter one, which the array
+// would take with zeros for the rest, does not compile.
+template<size_t N>
+requires(N != parameterCount) void exchangeInit(ValueExchange*, const float (&)[N]) = delete;
 
 // ---- audio thread ----
 
@@ -99,6 +104,8 @@ inline void exchangeStoreChange(ValueExchange* exchange, uint64_t k, float plain
 // A state's values, already adjusted to their ranges, for the audio thread
 // to adopt at its next pass that gets the lock.
 void exchangeLoadState(ValueExchange* exchange, const float (&values)[parameterCount]);
+template<size_t N>
+requires(N != parameterCount) void exchangeLoadState(ValueExchange*, const float (&)[N]) = delete;
 
 // The shared values as they stand, for a save.
 void exchangeSnapshot(ValueExchange* exchange, float (&values)[parameterCount]);

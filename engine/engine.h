@@ -1,5 +1,5 @@
 // The shelf engine: one first-order low-shelf on one mono channel, behind the
-// five operations the processor drives, its parameters in the slots of
+// five operations the processor drives, its parameters at the indices of
 // engine/engine_parameters.h (the cutoff in Hz, the gain in dB). No memory beyond the record, no errors, and
 // engineProcess makes no library call, takes no lock and allocates nothing.
 #pragma once
@@ -39,7 +39,7 @@ inline void engineReset(Engine* engine)
 }
 
 // Marks a change only; nothing is recomputed before the next block. Other
-// indices are ignored. No default case: a slot added without its case here
+// indices are ignored. No default case: an index added without its case here
 // stops the build.
 inline void engineSetParameter(Engine* engine, size_t index, float value)
 {

@@ -1,7 +1,7 @@
-// The engine's parameter slots: the indices engineSetParameter takes. Each
-// parameter row names the slot it drives (metadata/parameters.h checks that
+// The engine's parameters: the indices engineSetParameter takes. Each
+// parameter row names the index it drives (metadata/parameters.h checks that
 // every row has one of its own); engineSetParameter has a case for every
-// slot, and a slot without one does not build (-Werror=switch).
+// index, and an index without one does not build (-Werror=switch).
 #pragma once
 
 #include <cstddef>
@@ -9,5 +9,5 @@
 enum EngineParameter : size_t {
     engineParameterCutoff = 0,  // Hz
     engineParameterGain = 1,    // dB
-    engineParameterCount,       // the number of slots; no slot itself
+    engineParameterCount,       // the number of indices; no index itself
 };

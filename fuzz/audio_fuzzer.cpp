@@ -70,16 +70,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PluginPair plugin(rate, inputActive, outputActive);
     const bool processing = inputActive && outputActive;
 
-    float values[2] = {defaultCutoff, defaultGain};
+    float values[parameterCount];
+    setDefaults(values);
     if (in.byte() >= 0xC0) {
-        float loaded[2] = {in.f32(), in.f32()};
+        float loaded[parameterCount];
+        bool accept = true;
+        for (float& value : loaded) {
+            value = in.f32();
+            accept = accept && value == value;
+        }
         HostileStream stream(StreamScript{}, stateBytes(loaded));
-        const bool accept = loaded[0] == loaded[0] && loaded[1] == loaded[1];
         FUZZ_REQUIRE(plugin.component->lpVtbl->setState(plugin.component, &stream) ==
                          (accept ? kResultOk : kResultFalse),
-                     "setState of %g, %g", loaded[0], loaded[1]);
-        for (int k = 0; accept && k < 2; ++k)
-            values[k] = static_cast<float>(adjustedPlain(k, loaded[k]));
+                     "setState of %s", valuesText(loaded).c_str());
+        for (uint64_t k = 0; accept && k < parameterCount; ++k)
+            values[k] = static_cast<float>(adjustedPlain(static_cast<int>(k), loaded[k]));
     }
 
     const int blocks = in.byte() % 12 + 1;
@@ -106,11 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             applyChanges(changes, true, values);
             applyChanges(changes, false, values);
         }
-        float held[2];
+        float held[parameterCount];
         stateValues(plugin.savedState(), held);
-        FUZZ_REQUIRE(std::memcmp(held, values, sizeof held) == 0,
-                     "after block %d the processor holds %.9g Hz, %.9g dB, expected %.9g Hz, %.9g dB", b, held[0],
-                     held[1], values[0], values[1]);
+        FUZZ_REQUIRE(std::memcmp(held, values, sizeof held) == 0, "after block %d the processor holds %s, expected %s",
+                     b, valuesText(held).c_str(), valuesText(values).c_str());
     }
     return 0;
 }

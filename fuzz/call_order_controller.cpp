@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/state_format.h"
 #include "fuzz/call_order_session.h"
 #include "fuzz/hostile_stream.h"
 #include "fuzz/parameter_model.h"
@@ -25,8 +26,7 @@ void Session::controllerInitialize(Input& in)
     if (result != kResultOk)
         return;
     ctrl_.initialized = context != nullptr;
-    ctrl_.values[0] = defaultCutoff;
-    ctrl_.values[1] = defaultGain;
+    setDefaults(ctrl_.values);
 }
 
 void Session::setComponentState(Input& in)
@@ -35,20 +35,18 @@ void Session::setComponentState(Input& in)
     if (in.byte() < 0x80) {
         bytes = stateBytes(proc_.values);
     } else {
-        bytes.resize(in.byte() % 16);
+        bytes.resize(in.byte() % (stateSizeMax + 8));
         bytes.resize(in.take(bytes.data(), bytes.size()));
     }
     HostileStream stream(StreamScript{}, bytes);
     IEditController* e = controller();
     const tresult result = e->lpVtbl->setComponentState(e, &stream);
-    float loaded[2] = {NAN, NAN};
-    if (bytes.size() == 8)  // the processor's rule: exactly 8 bytes
-        stateValues(bytes, loaded);
-    const bool accept = loaded[0] == loaded[0] && loaded[1] == loaded[1];
+    float loaded[parameterCount];
+    const bool accept = stateValues(bytes, loaded);  // the processor's rule
     FUZZ_REQUIRE(result == (accept ? kResultOk : kResultFalse), "setComponentState of %zu bytes answered %d",
                  bytes.size(), result);
-    for (int k = 0; accept && k < 2; ++k)
-        ctrl_.values[k] = adjustedPlain(k, loaded[k]);
+    for (uint64_t k = 0; accept && k < parameterCount; ++k)
+        ctrl_.values[k] = adjustedPlain(static_cast<int>(k), loaded[k]);
 }
 
 void Session::setParamNormalized(Input& in)
@@ -90,8 +88,8 @@ void Session::controllerQueries(Input& in)
         ParameterInfo info;
         std::memset(&info, 0x5C, sizeof info);
         const tresult result = e->lpVtbl->getParameterInfo(e, index, &info);
-        FUZZ_REQUIRE(e->lpVtbl->getParameterCount(e) == 2, "getParameterCount");
-        if (index == 0 || index == 1)
+        FUZZ_REQUIRE(e->lpVtbl->getParameterCount(e) == static_cast<int32_t>(parameterCount), "getParameterCount");
+        if (index >= 0 && index < static_cast<int32_t>(parameterCount))
             FUZZ_REQUIRE(result == kResultOk && info.id == parameterId(index) && info.stepCount == 0 &&
                              info.flags == kCanAutomate,
                          "getParameterInfo(%d) answered %d", index, result);
@@ -143,7 +141,7 @@ void Session::controllerQueries(Input& in)
 void Session::checkController()
 {
     IEditController* e = controller();
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < static_cast<int>(parameterCount); ++k) {
         const double normalized = e->lpVtbl->getParamNormalized(e, parameterId(k));
         const double expected = toNormalized(k, ctrl_.values[k]);
         FUZZ_REQUIRE(normalized >= 0.0 && normalized <= 1.0 && normalized == expected,

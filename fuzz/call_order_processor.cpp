@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/state_format.h"
 #include "fuzz/call_order_session.h"
 #include "fuzz/hostile_block.h"
 #include "fuzz/hostile_changes.h"
@@ -101,30 +102,27 @@ void Session::process(Input& in)
 
 void Session::setState(Input& in)
 {
-    std::vector<uint8_t> bytes(in.byte() < 0xE0 ? 8 : in.byte() % 16);
+    std::vector<uint8_t> bytes(in.byte() < 0xE0 ? stateSize : in.byte() % (stateSizeMax + 8));
     bytes.resize(in.take(bytes.data(), bytes.size()));
     HostileStream stream(StreamScript{}, bytes);
     const tresult result = component()->lpVtbl->setState(component(), &stream);
-    float loaded[2] = {NAN, NAN};
-    if (bytes.size() == 8)
-        stateValues(bytes, loaded);
-    const bool accept = loaded[0] == loaded[0] && loaded[1] == loaded[1];
+    float loaded[parameterCount];
+    const bool accept = stateValues(bytes, loaded);
     FUZZ_REQUIRE(result == (accept ? kResultOk : kResultFalse), "setState of %zu bytes answered %d", bytes.size(),
                  result);
-    for (int k = 0; accept && k < 2; ++k)
-        proc_.values[k] = static_cast<float>(adjustedPlain(k, loaded[k]));
+    for (uint64_t k = 0; accept && k < parameterCount; ++k)
+        proc_.values[k] = static_cast<float>(adjustedPlain(static_cast<int>(k), loaded[k]));
 }
 
 void Session::getState()
 {
     HostileStream stream(StreamScript{}, {});
     const tresult result = component()->lpVtbl->getState(component(), &stream);
-    FUZZ_REQUIRE(result == kResultOk && stream.bytes.size() == 8, "getState answered %d", result);
-    float held[2];
-    stateValues(stream.bytes, held);
-    FUZZ_REQUIRE(cutoffRange.holds(held[0]) && gainRange.holds(held[1]), "saved %g Hz, %g dB", held[0], held[1]);
-    FUZZ_REQUIRE(std::memcmp(held, proc_.values, sizeof held) == 0, "saved %.9g Hz, %.9g dB, expected %.9g, %.9g",
-                 held[0], held[1], proc_.values[0], proc_.values[1]);
+    FUZZ_REQUIRE(result == kResultOk && stream.bytes.size() == stateSize, "getState answered %d", result);
+    float held[parameterCount];
+    FUZZ_REQUIRE(stateValues(stream.bytes, held) && allInRange(held), "saved %s", valuesText(held).c_str());
+    FUZZ_REQUIRE(std::memcmp(held, proc_.values, sizeof held) == 0, "saved %s, expected %s", valuesText(held).c_str(),
+                 valuesText(proc_.values).c_str());
 }
 
 void Session::processorQueries(Input& in)
@@ -200,8 +198,7 @@ void Session::initialize(Input& in)
         return;
     proc_.initialized = context != nullptr;
     proc_.inputBus = proc_.outputBus = proc_.processing = false;
-    proc_.values[0] = defaultCutoff;
-    proc_.values[1] = defaultGain;
+    setDefaults(proc_.values);
 }
 
 }  // namespace fuzz

@@ -33,11 +33,13 @@ struct ObjectModel {
 
 struct ProcessorModel : ObjectModel {
     bool inputBus = false, outputBus = false, processing = false;
-    float values[2] = {defaultCutoff, defaultGain};
+    float values[parameterCount];  // by row position
+    ProcessorModel() { setDefaults(values); }
 };
 
 struct ControllerModel : ObjectModel {
-    double values[2] = {defaultCutoff, defaultGain};
+    double values[parameterCount];
+    ControllerModel() { setDefaults(values); }
     IComponentHandler* handler = nullptr;
 };
 class Session {

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "host/module_loader.h"
+#include "metadata/parameters.h"
 #include "vst3/abi/audio_processor.h"
 #include "vst3/abi/component.h"
 #include "vst3/abi/edit_controller.h"
@@ -32,17 +35,40 @@ IEditController* createController();
 // A host context that fails the run if the plug-in calls it at all.
 FUnknown* silentContext();
 
-// The catalogue as hosts see it.
-inline constexpr ParamID cutoffId = 0x6a566fcd;
-inline constexpr ParamID gainId = 0x686af6ff;
-struct Range {
-    double min, max;
-    bool holds(double plain) const { return plain >= min && plain <= max; }
-};
-inline constexpr Range cutoffRange{20.0, 20000.0};
-inline constexpr Range gainRange{-20.0, 20.0};
-inline constexpr float defaultCutoff = 1000.0f;
-inline constexpr float defaultGain = 0.0f;
+// The catalogue the plug-in must keep to: the parameter rows
+// (metadata/parameters.h). Value arrays are by row position.
+inline bool inRange(uint64_t k, double plain)
+{
+    return plain >= parameterRows[k].min && plain <= parameterRows[k].max;
+}
+template<typename T> bool allInRange(const T (&values)[parameterCount])
+{
+    for (uint64_t k = 0; k < parameterCount; ++k)
+        if (!inRange(k, values[k]))
+            return false;
+    return true;
+}
+
+// Each row's default plain value, as the processor (float) or the
+// controller (double) holds it after initialize.
+template<typename T> void setDefaults(T (&values)[parameterCount])
+{
+    for (uint64_t k = 0; k < parameterCount; ++k)
+        values[k] = static_cast<T>(parameterRows[k].def);
+}
+
+// "Cutoff 1000 Hz, Gain 0 dB": values for a failure's message.
+template<typename T> std::string valuesText(const T (&values)[parameterCount])
+{
+    std::string text;
+    for (uint64_t k = 0; k < parameterCount; ++k) {
+        char one[96];
+        snprintf(one, sizeof one, "%s%s %.9g %s", k ? ", " : "", parameterRows[k].title, static_cast<double>(values[k]),
+                 parameterRows[k].units);
+        text += one;
+    }
+    return text;
+}
 
 // Samples of at most this magnitude cannot overflow on their way through the
 // filter, whatever the parameters: the output must then stay finite.

@@ -150,7 +150,7 @@ void HostileChanges::fill(Input& in, int32_t numSamples)
         reportedCount += (how & 7) - 2;  // a few more than there are, or fewer
 }
 
-void applyChanges(const HostileChanges& changes, bool beforeBlock, float values[2])
+void applyChanges(const HostileChanges& changes, bool beforeBlock, float (&values)[parameterCount])
 {
     for (int32_t i = 0; i < changes.reportedCount; ++i) {
         if (i >= static_cast<int32_t>(changes.queues.size()) || changes.nullQueue[static_cast<size_t>(i)])

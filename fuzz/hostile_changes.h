@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "metadata/parameters.h"
 #include "vst3/abi/audio_processor.h"
 
 namespace fuzz {
@@ -38,11 +39,11 @@ struct HostileChanges : IParameterChanges {
     std::vector<bool> nullQueue;       // getParameterData answers null here
 };
 
-// The processor's plain values of Cutoff and Gain as the changes of one call
+// The processor's plain values, by row position, as the changes of one call
 // must leave them: before the block the first point of a queue if it lies at
 // offset 0, after it the last point if it lies later, each mapped, adjusted
 // and stored as a float; foreign IDs and NaN values are skipped. All of it
 // under flush-to-zero and denormals-are-zero, as process runs.
-void applyChanges(const HostileChanges& changes, bool beforeBlock, float values[2]);
+void applyChanges(const HostileChanges& changes, bool beforeBlock, float (&values)[parameterCount]);
 
 }  // namespace fuzz

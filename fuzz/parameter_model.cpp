@@ -8,56 +8,59 @@
 namespace fuzz {
 namespace {
 
-constexpr double cutoffMapK = 6.907755278982137;  // ln(20000 / 20)
-
-const Range& rangeOf(int slot)
+constexpr bool noRowSnaps()
 {
-    return slot == 0 ? cutoffRange : gainRange;
+    for (const ParameterRow& row : parameterRows)
+        if (row.flags & parameterSnapFlags)
+            return false;
+    return true;
 }
+static_assert(noRowSnaps(), "the fuzzers' model clamps only: a parameter that snaps needs its snapping here");
 
 }  // namespace
 
 int parameterSlot(ParamID id)
 {
-    return id == cutoffId ? 0 : id == gainId ? 1 : -1;
+    const uint64_t position = parameterPositionOf(id);
+    return position < parameterCount ? static_cast<int>(position) : -1;
 }
 
 ParamID parameterId(int slot)
 {
-    return slot == 0 ? cutoffId : gainId;
+    return parameterRows[slot].id;
 }
 
 double toPlain(int slot, double normalized)
 {
-    if (slot == 0)
-        return std::exp(normalized * cutoffMapK) * cutoffRange.min;
-    return normalized * (gainRange.max - gainRange.min) + gainRange.min;
+    const ParameterRow& row = parameterRows[slot];
+    if (row.scale == ParameterScale::logarithmic)
+        return std::exp(normalized * row.mapK) * row.min;
+    return normalized * (row.max - row.min) + row.min;
 }
 
 double toNormalized(int slot, double plain)
 {
-    if (slot == 0)
-        return std::log(plain / cutoffRange.min) / cutoffMapK;
-    return (plain - gainRange.min) / (gainRange.max - gainRange.min);
+    const ParameterRow& row = parameterRows[slot];
+    if (row.scale == ParameterScale::logarithmic)
+        return std::log(plain / row.min) / row.mapK;
+    return (plain - row.min) / (row.max - row.min);
 }
 
 double adjustedPlain(int slot, double plain)
 {
-    const Range& r = rangeOf(slot);
-    if (r.min > plain)
-        return r.min;
-    if (r.max < plain)
-        return r.max;
+    const ParameterRow& row = parameterRows[slot];
+    if (row.min > plain)
+        return row.min;
+    if (row.max < plain)
+        return row.max;
     return plain;
 }
 
 ParamID parameterIdFrom(Input& in)
 {
     const uint8_t b = in.byte();
-    if (b < 0x70)
-        return cutoffId;
     if (b < 0xE0)
-        return gainId;
+        return parameterRows[b * parameterCount / 0xE0].id;
     return b < 0xF0 ? b & 0x0F : in.u32();
 }
 

@@ -1,6 +1,7 @@
 // The parameter mapping as hosts are promised it, written out independently of
-// the module: which slot an ID names, normalized to plain and back, and the
-// clamp that every stored value passes. The fuzzers hold the module to it.
+// the module's code from the rows' data: which slot (row position) an ID
+// names, normalized to plain and back, and the clamp that every stored value
+// passes. The fuzzers hold the module to it.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 namespace fuzz {
 
-// 0 for Cutoff, 1 for Gain, -1 for an ID that names no parameter.
+// The row position of the ID, -1 for an ID that names no parameter.
 int parameterSlot(ParamID id);
 ParamID parameterId(int slot);
 
@@ -19,7 +20,7 @@ double toNormalized(int slot, double plain);
 // Clamped to the range; NaN passes unchanged.
 double adjustedPlain(int slot, double plain);
 
-// A parameter ID as a hostile host might send one: mostly Cutoff or Gain,
+// A parameter ID as a hostile host might send one: mostly a parameter's,
 // also small numbers and any 32-bit value.
 ParamID parameterIdFrom(Input& in);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/state_format.h"
 #include "fuzz/fuzz_plugin.h"
 #include "fuzz/hostile_stream.h"
 
@@ -42,24 +43,60 @@ std::vector<uint8_t> PluginPair::savedState()
 {
     HostileStream stream(StreamScript{}, {});
     const tresult result = component->lpVtbl->getState(component, &stream);
-    FUZZ_REQUIRE(result == kResultOk && stream.bytes.size() == 8, "getState: %d with %zu bytes", result,
+    FUZZ_REQUIRE(result == kResultOk && stream.bytes.size() == stateSize, "getState: %d with %zu bytes", result,
                  stream.bytes.size());
-    float values[2];
-    stateValues(stream.bytes, values);
-    FUZZ_REQUIRE(cutoffRange.holds(values[0]) && gainRange.holds(values[1]), "saved state out of range: %g Hz, %g dB",
-                 values[0], values[1]);
+    float values[parameterCount];
+    FUZZ_REQUIRE(stateValues(stream.bytes, values) && allInRange(values), "saved state out of range: %s",
+                 valuesText(values).c_str());
     return stream.bytes;
 }
 
-void stateValues(const std::vector<uint8_t>& bytes, float values[2])
+namespace {
+
+uint32_t wordAt(const std::vector<uint8_t>& bytes, size_t at)
 {
-    std::memcpy(values, bytes.data(), 2 * sizeof(float));
+    uint32_t word;
+    std::memcpy(&word, bytes.data() + at, sizeof word);  // every platform built is little-endian
+    return word;
 }
 
-std::vector<uint8_t> stateBytes(const float values[2])
+}  // namespace
+
+bool stateValues(const std::vector<uint8_t>& bytes, float (&values)[parameterCount])
 {
-    std::vector<uint8_t> bytes(8);
-    std::memcpy(bytes.data(), values, 8);
+    const bool tagged = bytes.size() >= 4 && wordAt(bytes, 0) == stateTag;
+    const uint32_t version = !tagged ? 1 : bytes.size() >= stateTagSize ? wordAt(bytes, 4) : 0;
+    for (const StateLayout& layout : stateLayouts) {
+        if (layout.version != version || tagged != (version != 1))
+            continue;
+        const size_t header = tagged ? stateTagSize : 0;
+        if (bytes.size() != header + layout.savedCount * sizeof(float))
+            return false;
+        float read[parameterCount];
+        setDefaults(read);
+        for (size_t slot = 0; slot < layout.savedCount; ++slot) {
+            std::memcpy(&read[parameterPositionOf(layout.saved[slot])], bytes.data() + header + 4 * slot, 4);
+            if (read[parameterPositionOf(layout.saved[slot])] != read[parameterPositionOf(layout.saved[slot])])
+                return false;
+        }
+        std::memcpy(values, read, sizeof read);
+        return true;
+    }
+    return false;
+}
+
+std::vector<uint8_t> stateBytes(const float (&values)[parameterCount])
+{
+    std::vector<uint8_t> bytes;
+    auto put = [&bytes](const void* word) {
+        bytes.insert(bytes.end(), static_cast<const uint8_t*>(word), static_cast<const uint8_t*>(word) + 4);
+    };
+    if (stateWrittenLayout.version != 1) {
+        put(&stateTag);
+        put(&stateWrittenLayout.version);
+    }
+    for (size_t slot = 0; slot < stateWrittenLayout.savedCount; ++slot)
+        put(&values[parameterPositionOf(stateWrittenLayout.saved[slot])]);
     return bytes;
 }
 

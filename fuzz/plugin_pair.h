@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "metadata/parameters.h"
+
 #include "vst3/abi/audio_processor.h"
 #include "vst3/abi/component.h"
 #include "vst3/abi/edit_controller.h"
@@ -18,8 +20,8 @@ struct PluginPair {
     PluginPair(const PluginPair&) = delete;
     PluginPair& operator=(const PluginPair&) = delete;
 
-    // getState into a well-behaved stream: the 8 bytes, checked to be two
-    // plain values inside their ranges.
+    // getState into a well-behaved stream: the bytes, checked to be a state
+    // of the written layout with every value inside its range.
     std::vector<uint8_t> savedState();
 
     IComponent* component;
@@ -27,8 +29,13 @@ struct PluginPair {
     IEditController* controller;
 };
 
-// The two floats of a state, and a state of two floats.
-void stateValues(const std::vector<uint8_t>& bytes, float values[2]);
-std::vector<uint8_t> stateBytes(const float values[2]);
+// The saved state as hosts are promised it, read from the layouts of
+// core/state_format.h independently of the module's code. The raw values of
+// a state by row position (a row its layout does not save at its default),
+// or false, leaving values alone, for bytes that no layout takes: another
+// length, an unknown version, a NaN.
+bool stateValues(const std::vector<uint8_t>& bytes, float (&values)[parameterCount]);
+// The bytes a save of these values writes.
+std::vector<uint8_t> stateBytes(const float (&values)[parameterCount]);
 
 }  // namespace fuzz

@@ -10,14 +10,14 @@
 //
 // Beyond surviving, each call must answer exactly as the stream's behaviour
 // dictates: the calls on the stream in the documented order, acceptance only
-// of a stream read whole whose told length is 8 and whose values are not NaN,
+// of a stream read whole that holds one state layout's bytes without a NaN,
 // by the processor and the controller alike (one rule, one reading), the
-// loaded values clamped into
-// their ranges, a refused load changing nothing, and a getState that reports
-// success only when all 8 bytes were taken.
+// loaded values clamped into their ranges, a refused load changing nothing,
+// and a getState that reports success only when all its bytes were taken.
 #include <cmath>
 #include <cstring>
 
+#include "core/state_format.h"
 #include "fuzz/fuzz_plugin.h"
 #include "fuzz/hostile_stream.h"
 #include "fuzz/parameter_model.h"
@@ -30,17 +30,10 @@ namespace {
 std::vector<uint8_t> contentFrom(Input& in)
 {
     const uint8_t b = in.byte();
-    size_t length = b < 0xF0 ? b % 24 : in.u16();
+    size_t length = b < 0xF0 ? b % (stateSizeMax + 16) : in.u16();
     std::vector<uint8_t> bytes(length);
     bytes.resize(in.take(bytes.data(), length));
     return bytes;
-}
-
-bool holdsNaN(const std::vector<uint8_t>& data)
-{
-    float values[2];
-    stateValues(data, values);
-    return values[0] != values[0] || values[1] != values[1];
 }
 
 void requireCalls(const HostileStream& stream, const std::vector<StreamCall>& expected, const char* what)
@@ -59,21 +52,27 @@ void requireCalls(const HostileStream& stream, const std::vector<StreamCall>& ex
 // The one rule by which the processor and the controller take a state.
 bool takesState(const ExpectedRead& expected)
 {
-    return expected.ok && expected.data.size() == 8 && !holdsNaN(expected.data);
+    float values[parameterCount];
+    return expected.ok && stateValues(expected.data, values);
 }
 
 // The values a taken state gives both: clamped, in the processor's precision.
-void loadedValues(const ExpectedRead& expected, float (&values)[2])
+void loadedValues(const ExpectedRead& expected, float (&values)[parameterCount])
 {
-    float loaded[2];
+    float loaded[parameterCount];
     stateValues(expected.data, loaded);
-    for (int k = 0; k < 2; ++k)
-        values[k] = static_cast<float>(adjustedPlain(k, loaded[k]));
+    for (uint64_t k = 0; k < parameterCount; ++k)
+        values[k] = static_cast<float>(adjustedPlain(static_cast<int>(k), loaded[k]));
 }
 
 struct Model {
-    float processor[2] = {defaultCutoff, defaultGain};  // the processor's plain values
-    double controller[2] = {defaultCutoff, defaultGain};
+    float processor[parameterCount];  // the processor's plain values, by row position
+    double controller[parameterCount];
+    Model()
+    {
+        setDefaults(processor);
+        setDefaults(controller);
+    }
 };
 
 void loadProcessor(PluginPair& plugin, Model& model, Input& in)
@@ -104,12 +103,12 @@ void loadController(PluginPair& plugin, Model& model, Input& in)
     FUZZ_REQUIRE(result == (accept ? kResultOk : kResultFalse), "setComponentState answered %d, expected %s", result,
                  accept ? "kResultOk" : "kResultFalse");
     if (accept) {
-        float values[2];
+        float values[parameterCount];
         loadedValues(expected, values);
-        for (int k = 0; k < 2; ++k)
+        for (uint64_t k = 0; k < parameterCount; ++k)
             model.controller[k] = values[k];
     }
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < static_cast<int>(parameterCount); ++k) {
         const ParamID id = parameterId(k);
         const double normalized = c->lpVtbl->getParamNormalized(c, id);
         const double expectedNormalized = toNormalized(k, model.controller[k]);
@@ -124,11 +123,12 @@ void save(PluginPair& plugin, const Model& model, Input& in)
     const StreamScript script = StreamScript::from(in);
     HostileStream stream(script, {});
     const tresult result = plugin.component->lpVtbl->getState(plugin.component, &stream);
-    requireCalls(stream, {{StreamCall::write, 8, 0}}, "getState");
-    const int64_t moved = script.writeChunk > 0 && script.writeChunk < 8 ? script.writeChunk : 8;
+    constexpr int64_t size = static_cast<int64_t>(stateSize);
+    requireCalls(stream, {{StreamCall::write, size, 0}}, "getState");
+    const int64_t moved = script.writeChunk > 0 && script.writeChunk < size ? script.writeChunk : size;
     const int32_t reported =
         static_cast<int32_t>(static_cast<uint32_t>(moved) + static_cast<uint32_t>(script.writeCountError));
-    FUZZ_REQUIRE(result == (reported == 8 ? kResultOk : kResultFalse), "getState answered %d for %d bytes taken",
+    FUZZ_REQUIRE(result == (reported == size ? kResultOk : kResultFalse), "getState answered %d for %d bytes taken",
                  result, reported);
     const std::vector<uint8_t> expected = stateBytes(model.processor);
     FUZZ_REQUIRE(std::memcmp(stream.bytes.data(), expected.data(), stream.bytes.size()) == 0,

@@ -64,11 +64,11 @@ PluginInstance::~PluginInstance()
     }
 }
 
-bool PluginInstance::activate(double sampleRate, int32_t maxBlock)
+bool PluginInstance::activate(double sampleRate, int32_t maxBlock, SpeakerArrangement arrangement)
 {
     deactivate();
-    SpeakerArrangement mono = kMono, monoOut = kMono;
-    if (processor->lpVtbl->setBusArrangements(processor, &mono, 1, &monoOut, 1) != kResultOk)
+    SpeakerArrangement in = arrangement, out = arrangement;
+    if (processor->lpVtbl->setBusArrangements(processor, &in, 1, &out, 1) != kResultOk)
         return false;
     component->lpVtbl->activateBus(component, kAudio, kInput, 0, 1);
     component->lpVtbl->activateBus(component, kAudio, kOutput, 0, 1);

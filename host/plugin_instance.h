@@ -22,8 +22,9 @@ public:
     static std::unique_ptr<PluginInstance> create(IPluginFactory3* factory, std::string* error);
     ~PluginInstance();  // deactivates, terminates and releases both
 
-    // Mono in and out, both buses active, setupProcessing, setActive(true).
-    bool activate(double sampleRate, int32_t maxBlock = 4096);
+    // Main input and output in this arrangement (mono unless asked), both
+    // buses active, setupProcessing, setActive(true).
+    bool activate(double sampleRate, int32_t maxBlock = 4096, SpeakerArrangement arrangement = kMono);
     void deactivate();
 
     // One process call over one mono block; in and out may be the same buffer.

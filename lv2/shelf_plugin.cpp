@@ -7,6 +7,7 @@
 
 #include <lv2/core/lv2.h>
 
+#include "core/engine_defaults.h"
 #include "engine/denormal_mode.h"
 #include "engine/engine_block.h"
 #include "lv2/plugin_data.h"
@@ -31,7 +32,7 @@ bool controlValue(const ShelfPlugin* plugin, uint64_t k, float* value)
     const double raw = *plugin->controls[k];
     if (raw != raw)
         return false;
-    *value = static_cast<float>(parameterAdjust(&parameterInData[k], raw));
+    *value = static_cast<float>(parameterAdjust(parameterRecordAt(k), raw));
     return true;
 }
 
@@ -42,7 +43,7 @@ void takeControls(ShelfPlugin* plugin)
         float value;
         if (controlValue(plugin, k, &value) && !(value == plugin->values[k])) {
             plugin->values[k] = value;
-            engineSetParameter(&plugin->engine, parameterInData[k].index, value);
+            engineSetParameter(&plugin->engine, parameterRecordAt(k)->index, value);
         }
     }
 }
@@ -55,11 +56,7 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV
     auto* plugin = static_cast<ShelfPlugin*>(calloc(1, sizeof(ShelfPlugin)));
     if (!plugin)
         return nullptr;
-    engineInit(&plugin->engine);
-    for (uint64_t k = 0; k < parameterCount; ++k) {
-        plugin->values[k] = static_cast<float>(parameterInData[k].def);
-        engineSetParameter(&plugin->engine, parameterInData[k].index, plugin->values[k]);
-    }
+    engineInitAtDefaults(&plugin->engine, plugin->values);
     engineSetSampleRate(&plugin->engine, static_cast<float>(rate));
     engineReset(&plugin->engine);
     return plugin;

@@ -2,8 +2,9 @@
 // the rows: the plug-in's mapping records (parameterInData), the lookup table
 // (parameterInfoToDataIndex), the VST 3 catalogue (vst3/parameter_info.h) and
 // the LV2 ports (lv2/). A parameter's position in the rows is its position in
-// every table and its slot in every value array; its engine slot is named in
-// its row, and its place in the saved state by core/state_format.h.
+// every table and in every value array; the engine index it drives is named
+// in its row, and its place in the saved state by core/state_format.h. The
+// record of a position is always parameterRecordAt(position).
 // Pure functions, safe on any thread.
 #pragma once
 
@@ -37,9 +38,9 @@ struct ParameterRow {
     double def;            // default plain value
     double defNormalized;  // parameterPlainToNormalized(def), stored: the same bits on every C library
     ParameterScale scale;
-    double mapK;                 // ln(max / min) when logarithmic, stored for the same reason; else 0
-    uint32_t flags;              // parameterSnapFlags bits, parameterAutomatable
-    EngineParameter engineSlot;  // the engine parameter the row drives
+    double mapK;            // ln(max / min) when logarithmic, stored for the same reason; else 0
+    uint32_t flags;         // parameterSnapFlags bits, parameterAutomatable
+    EngineParameter index;  // the engine parameter the row drives: engineSetParameter's index
 };
 
 inline constexpr ParameterRow parameterRows[] = {
@@ -51,27 +52,27 @@ inline constexpr ParameterRow parameterRows[] = {
 
 inline constexpr uint64_t parameterCount = sizeof(parameterRows) / sizeof(parameterRows[0]);
 
-// Each row drives an engine slot of its own, and each slot has its row: a
-// row without engine work (or a slot without a row) does not build.
+// Each row drives an engine parameter of its own, and each engine parameter
+// has its row: a row without engine work (or one without a row) does not build.
 constexpr bool rowsDriveEachEngineSlotOnce()
 {
     bool driven[engineParameterCount] = {};
     for (const ParameterRow& row : parameterRows) {
-        if (row.engineSlot >= engineParameterCount || driven[row.engineSlot])
+        if (row.index >= engineParameterCount || driven[row.index])
             return false;
-        driven[row.engineSlot] = true;
+        driven[row.index] = true;
     }
     return true;
 }
 static_assert(parameterCount == engineParameterCount,
-              "each parameter row drives one engine slot: a new row needs its slot in engine/engine_parameters.h "
+              "each parameter row drives one engine parameter: a new row needs its index in engine/engine_parameters.h "
               "and its case in engineSetParameter (engine/engine.h)");
 static_assert(rowsDriveEachEngineSlotOnce(),
-              "each parameter row must name an engine slot (engineSlot) of its own, below engineParameterCount");
+              "each parameter row must name an engine parameter (index) of its own, below engineParameterCount");
 inline constexpr uint64_t parameterNotFound = ~uint64_t{0};  // never less than parameterCount
 
 struct ParamData {
-    uint64_t index;  // the engine slot the row drives (ParameterRow::engineSlot)
+    uint64_t index;  // the engine parameter the row drives (ParameterRow::index)
     double min;      // plain range and default, in the parameter's unit
     double max;
     double def;
@@ -95,7 +96,7 @@ template<typename Entry, typename Derive> constexpr ParameterTable<Entry> derive
 inline constexpr ParameterTable<ParamData> parameterDataTable =
     deriveParameterTable<ParamData>([](const ParameterRow& row, uint64_t) {
         const uint32_t scale = row.scale == ParameterScale::logarithmic ? paramFlagLogarithmic : 0;
-        return ParamData{row.engineSlot, row.min, row.max, row.def, (row.flags & parameterSnapFlags) | scale, row.mapK};
+        return ParamData{row.index, row.min, row.max, row.def, (row.flags & parameterSnapFlags) | scale, row.mapK};
     });
 inline constexpr ParameterTable<uint64_t> parameterIndexTable =
     deriveParameterTable<uint64_t>([](const ParameterRow&, uint64_t position) { return position; });

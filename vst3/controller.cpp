@@ -68,7 +68,7 @@ static const ParamData* recordOf(ParamID id)
 static void setDefaults(Controller* controller)
 {
     for (uint64_t k = 0; k < parameterCount; ++k)
-        controller->parameters[k] = parameterInData[k].def;
+        controller->parameters[k] = parameterRecordAt(k)->def;
 }
 
 // ---- IPluginBase ----

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/engine_defaults.h"
 #include "vst3/bus_data.h"
 #include "vst3/class_data.h"
 #include "vst3/interface_faces.h"
@@ -60,12 +61,8 @@ PROCESSOR_FACE_REFERENCES(IProcessContextRequirements, vtblIProcessContextRequir
 // a host calling anything before initialize meets defined fields.
 static void setInitialValues(Processor* processor)
 {
-    engineInit(&processor->engine);
     float defaults[parameterCount];
-    for (uint64_t k = 0; k < parameterCount; ++k) {
-        defaults[k] = static_cast<float>(parameterInData[k].def);
-        engineSetParameter(&processor->engine, parameterInData[k].index, defaults[k]);
-    }
+    engineInitAtDefaults(&processor->engine, defaults);
     exchangeInit(&processor->exchange, defaults);
     processor->arrangement = dataBusArrangement;
     processor->processingEnabled = 0;

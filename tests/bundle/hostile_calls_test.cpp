@@ -9,11 +9,12 @@
 #include <string>
 
 #include "host/host_objects.h"
+#include "metadata/parameters.h"
 #include "tests/support/bundle.h"
 
 namespace {
 
-constexpr ParamID gain = 0x686af6ff;
+constexpr ParamID gain = dataGainParameterId;
 
 // A record filled with a pattern: intact() tells whether anything wrote to it.
 template<typename Record> struct Patterned {

@@ -149,7 +149,7 @@ TEST(ClapMainThread, ALoadOrFlushActsAtTheNextBlockStartAndShowsAtOnce)
         [](claphost::Instance& plugin) {
             ASSERT_TRUE(plugin.loadState(test::stateBytes(300, -9)));
             EXPECT_TRUE(test::sameBits(*plugin.paramValue(gainId), -9.0));
-            EXPECT_EQ(plugin.saveState(), test::stateBytes(300, -9));
+            EXPECT_EQ(plugin.saveState(), test::savedStateBytes(300, -9));
         },
         nothing);
     const std::vector<float> flushed = twoBlocks(
@@ -181,7 +181,7 @@ TEST(ClapMainThread, AValueShowsOnceItsBlockIsDone)
     events.addParamValue(50, gainId, 4);
     s.instance->process(input().data(), out.data(), blockFrames, &events);
     EXPECT_TRUE(test::sameBits(*s.instance->paramValue(gainId), 4.0));
-    EXPECT_EQ(s.instance->saveState(), test::stateBytes(1000, 4));
+    EXPECT_EQ(s.instance->saveState(), test::savedStateBytes(1000, 4));
 }
 
 TEST(ClapMainThread, ALoadThatChangesValuesHasTheHostRescanThem)

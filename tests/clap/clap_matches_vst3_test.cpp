@@ -63,7 +63,7 @@ TEST_F(SameAsVst3AndLv2, SteadySettingsAtEveryBlockSize)
         for (size_t block : blockSizes) {
             SCOPED_TRACE(testing::Message() << s.cutoff << " Hz, " << s.gain << " dB, block " << block);
             const std::vector<float> in = signalFor(block, static_cast<uint32_t>(block));
-            const Playback playback{48000, block, s.cutoff, s.gain, {}};
+            const Playback playback{48000, block, lv2test::shelfValues(s.cutoff, s.gain), {}};
             const std::vector<lv2test::Block> blocks = cutBlocks(in.size(), playback);
             const std::vector<float> clap = renderClap(in, playback);
             compare(clap, renderVst3(in, playback.rate, blocks), "VST 3");
@@ -79,7 +79,7 @@ TEST_F(SameAsVst3AndLv2, SteadySettingsAtEveryRate)
                 SCOPED_TRACE(testing::Message()
                              << rate << " Hz rate, " << s.cutoff << " Hz, " << s.gain << " dB, block " << block);
                 const std::vector<float> in = signalFor(block, 3);
-                const Playback playback{rate, block, s.cutoff, s.gain, {}};
+                const Playback playback{rate, block, lv2test::shelfValues(s.cutoff, s.gain), {}};
                 const std::vector<lv2test::Block> blocks = cutBlocks(in.size(), playback);
                 const std::vector<float> clap = renderClap(in, playback);
                 compare(clap, renderVst3(in, rate, blocks), "VST 3");
@@ -92,7 +92,7 @@ using SampleAccurate = Tally;
 TEST_F(SampleAccurate, AGainEventAtFrame100OfA512FrameBlock)
 {
     const std::vector<float> in = lv2test::noise(512 * 4, 0.8f, 100);
-    const Playback playback{48000, 512, 1000, 0, {{100, gainId, 12}}};
+    const Playback playback{48000, 512, test::Values::defaults(), {{100, gainId, 12}}};
     const std::vector<lv2test::Block> blocks = cutBlocks(in.size(), playback);
     ASSERT_EQ(blocks.size(), 5u);
     EXPECT_EQ(blocks[0].samples, 100u);
@@ -110,7 +110,7 @@ TEST_F(SampleAccurate, PointsAnywhereInTheBlockAsTheOtherFormatsCutAtThem)
         for (double rate : {44100.0, 96000.0}) {
             SCOPED_TRACE(testing::Message() << "block " << block << ", rate " << rate);
             const std::vector<float> in = lv2test::noise(block * 3 + 5000, 0.8f, 7);
-            Playback playback{rate, block, 700, -3, {}};
+            Playback playback{rate, block, lv2test::shelfValues(700, -3), {}};
             for (size_t frame = 1 + random() % 900; frame < in.size(); frame += 1 + random() % 900) {
                 const bool cutoff = random() % 2;
                 const float plain = cutoff ? 20.0f * std::pow(1000.0f, static_cast<float>(random() % 1000) / 1000)
@@ -130,7 +130,7 @@ TEST_F(SampleAccurate, EventsAtTheFirstAndLastFrameOfEveryBlock)
 {
     const size_t block = 256;
     const std::vector<float> in = lv2test::noise(block * 8, 0.8f, 21);
-    Playback playback{48000, block, 2000, 6, {}};
+    Playback playback{48000, block, lv2test::shelfValues(2000, 6), {}};
     for (size_t at = 0; at < in.size(); at += block) {
         if (at > 0)
             playback.points.push_back({at, gainId, static_cast<float>(at % 3) * 4 - 4});

@@ -36,8 +36,9 @@ std::string hundredthsText(int64_t hundredths)
 TEST(ClapParams, TwoAutomatableParametersWithTheVst3BuildsRanges)
 {
     Session s;
-    ASSERT_EQ(s.instance->paramCount(), 2u);
-    const auto cutoff = s.instance->paramInfo(0), gain = s.instance->paramInfo(1);
+    ASSERT_EQ(s.instance->paramCount(), parameterCount);
+    const auto cutoff = s.instance->paramInfo(static_cast<uint32_t>(parameterPositionOf(cutoffId))),
+               gain = s.instance->paramInfo(static_cast<uint32_t>(parameterPositionOf(gainId)));
     ASSERT_TRUE(cutoff && gain);
     EXPECT_EQ(cutoff->id, cutoffId);
     EXPECT_STREQ(cutoff->name, "Cutoff");
@@ -47,14 +48,14 @@ TEST(ClapParams, TwoAutomatableParametersWithTheVst3BuildsRanges)
     // Cutoff moves as its position on the logarithmic scale, as in the VST 3 build.
     EXPECT_EQ(cutoff->min_value, 0.0);
     EXPECT_EQ(cutoff->max_value, 1.0);
-    EXPECT_EQ(cutoff->default_value, parameterRows[0].defNormalized);
+    EXPECT_EQ(cutoff->default_value, parameterRows[parameterPositionOf(cutoffId)].defNormalized);
     EXPECT_EQ(gain->id, gainId);
     EXPECT_STREQ(gain->name, "Gain");
     EXPECT_EQ(gain->flags & CLAP_PARAM_IS_AUTOMATABLE, CLAP_PARAM_IS_AUTOMATABLE);
     EXPECT_EQ(gain->min_value, -20.0);
     EXPECT_EQ(gain->max_value, 20.0);
     EXPECT_EQ(gain->default_value, 0.0);
-    EXPECT_FALSE(s.instance->paramInfo(2));
+    EXPECT_FALSE(s.instance->paramInfo(static_cast<uint32_t>(parameterCount)));
     EXPECT_FALSE(s.instance->paramInfo(0xFFFFFFFF));
     EXPECT_EQ(s.instance->paramValue(cutoffId), cutoff->default_value);
     EXPECT_EQ(s.instance->paramValue(gainId), 0.0);

@@ -14,8 +14,8 @@ std::vector<float> renderClap(const std::vector<float>& in, const Playback& play
         std::abort();
     claphost::Instance& plugin = *s.instance;
     claphost::InputEvents start;
-    start.addParamValue(0, cutoffId, eventValue(cutoffId, playback.cutoff));
-    start.addParamValue(0, gainId, eventValue(gainId, playback.gain));
+    for (uint64_t k = 0; k < parameterCount; ++k)
+        start.addParamValue(0, parameterRows[k].id, eventValue(parameterRows[k].id, playback.start[k]));
     plugin.flush(start);
     if (!plugin.activate(playback.rate, 1, static_cast<uint32_t>(playback.block)) || !plugin.startProcessing())
         std::abort();
@@ -39,15 +39,19 @@ std::vector<float> renderClap(const std::vector<float>& in, const Playback& play
 std::vector<lv2test::Block> cutBlocks(size_t frames, const Playback& playback)
 {
     std::vector<lv2test::Block> blocks;
-    float cutoff = playback.cutoff, gain = playback.gain;
+    test::Values values = playback.start;
     size_t next = 0;
     for (size_t at = 0; at < frames;) {
-        for (; next < playback.points.size() && playback.points[next].frame <= at; ++next)
-            (playback.points[next].id == cutoffId ? cutoff : gain) = playback.points[next].plain;
+        for (; next < playback.points.size() && playback.points[next].frame <= at; ++next) {
+            const Point& point = playback.points[next];
+            if (parameterPositionOf(point.id) >= parameterCount)
+                std::abort();  // the other formats have no such parameter to cut for
+            values.of(point.id) = point.plain;
+        }
         size_t end = std::min(frames, (at / playback.block + 1) * playback.block);
         if (next < playback.points.size())
             end = std::min(end, playback.points[next].frame);
-        blocks.push_back({end - at, cutoff, gain});
+        blocks.push_back({end - at, values});
         at = end;
     }
     return blocks;

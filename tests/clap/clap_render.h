@@ -22,9 +22,9 @@ struct Point {
 
 struct Playback {
     double rate;
-    size_t block;                   // the CLAP host's block size
-    float cutoff = 1000, gain = 0;  // from the start
-    std::vector<Point> points;      // in frame order, from frame 1 on (frame 0 has the start's values)
+    size_t block;               // the CLAP host's block size
+    test::Values start;         // from the start, by row position
+    std::vector<Point> points;  // in frame order, from frame 1 on (frame 0 has the start's values)
 };
 
 std::vector<float> renderClap(const std::vector<float>& in, const Playback& playback);

@@ -56,13 +56,13 @@ TEST(ClapState, SavesTheVst3BuildsBytesOneByteACallOrAllAtOnce)
         Session s;
         setValues(*s.instance, c.cutoff, c.gain);
         const std::vector<uint8_t> expected = vst3StateOf(c.cutoff, c.gain);
-        ASSERT_EQ(expected.size(), 8u);
+        ASSERT_EQ(expected.size(), stateSize);
         EXPECT_EQ(s.instance->saveState(), expected);
         EXPECT_EQ(s.instance->saveState(1), expected);
         EXPECT_EQ(s.instance->saveState(3), expected);
     }
     Session fresh;
-    EXPECT_EQ(fresh.instance->saveState(), stateBytes(1000, 0));
+    EXPECT_EQ(fresh.instance->saveState(), test::savedStateBytes(test::Values::defaults()));
 }
 
 TEST(ClapState, LoadsOneByteACallWhatTheVst3ProcessorWrote)
@@ -89,6 +89,27 @@ TEST(ClapState, LoadedValuesSoundAsTheVst3ProcessorPlaysThem)
         clap.instance->process(in.data() + at, clapOut.data() + at, 512);
     auto vst3 = test::activeInstance(48000);
     ASSERT_TRUE(vst3->loadState(state));
+    for (size_t at = 0; at < in.size(); at += 512)
+        vst3->process(in.data() + at, vst3Out.data() + at, 512);
+    EXPECT_EQ(test::firstDifference(clapOut, vst3Out), -1);
+}
+
+TEST(ClapState, AStateLoadedBeforeActivationPlaysFromTheFirstFrameWithoutAGlide)
+{
+    // As the VST 3 processor given setState before setActive: the values are
+    // taken before the filters reset, so nothing glides from the defaults.
+    const std::vector<float> in = lv2test::noise(4096, 0.8f, 3);
+    const std::vector<uint8_t> state = stateBytes(300, 9);
+    Session clap;
+    ASSERT_TRUE(clap.instance->loadState(state));
+    ASSERT_TRUE(clap.instance->activate(48000));
+    ASSERT_TRUE(clap.instance->startProcessing());
+    std::vector<float> clapOut(in.size()), vst3Out(in.size());
+    for (size_t at = 0; at < in.size(); at += 512)
+        clap.instance->process(in.data() + at, clapOut.data() + at, 512);
+    auto vst3 = test::instance();
+    ASSERT_TRUE(vst3->loadState(state));
+    ASSERT_TRUE(vst3->activate(48000));
     for (size_t at = 0; at < in.size(); at += 512)
         vst3->process(in.data() + at, vst3Out.data() + at, 512);
     EXPECT_EQ(test::firstDifference(clapOut, vst3Out), -1);
@@ -148,7 +169,7 @@ TEST(ClapState, RefusesWhatTheVst3ProcessorRefusesAndChangesNothing)
                 ASSERT_TRUE(each->instance->loadState(stateBytes(700, -3)));
             }
             EXPECT_FALSE(s.instance->loadState(c.bytes, chunk));
-            EXPECT_EQ(s.instance->saveState(), stateBytes(700, -3));
+            EXPECT_EQ(s.instance->saveState(), test::savedStateBytes(700, -3));
             EXPECT_EQ(s.instance->paramValue(gainId), -3.0);
             std::vector<float> a(in.size()), b(in.size());
             s.instance->process(in.data(), a.data(), 2048);
@@ -170,7 +191,7 @@ TEST(ClapState, AStreamThatFailsOrEndsEarlyIsRefused)
         // ninth comes after all 8 bytes, where a plug-in may still ask.
         if (failing <= 8) {
             EXPECT_FALSE(taken);
-            EXPECT_EQ(s.instance->saveState(), stateBytes(1000, 0));
+            EXPECT_EQ(s.instance->saveState(), test::savedStateBytes(test::Values::defaults()));
         }
     }
 }

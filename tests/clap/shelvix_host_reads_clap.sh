@@ -44,7 +44,7 @@ for format in vst3 clap; do
   "$tool" response "$bundle" --set Gain=-12,6 --set Cutoff=700 --rate 96000 --csv -o "$format.svg" |
     withoutUnits >"$format.response.txt"
   withoutUnits "$format.csv" >"$format.response.csv"
-  "$tool" info "$bundle" | sed -n '/^Buses/,$p' | withoutUnits | grep -v 'latency' >"$format.info.shown.txt"
+  "$tool" info "$bundle" | sed -n '/^Buses/,$p' | withoutUnits | grep -v 'latency\|layouts' >"$format.info.shown.txt"
   sed -e 's/shown as [0-9.-]* to [0-9.-]*/shown as …/' -e 's/shown as [0-9.-]*,/shown as …,/' \
     "$format.info.shown.txt" >"$format.info.txt"
 done

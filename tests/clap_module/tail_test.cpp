@@ -8,6 +8,7 @@
 #include "clap/abi/tail.h"
 #include "clap_host/module_file.h"
 #include "clap_host/plugin_instance.h"
+#include "metadata/parameters.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ TEST(ClapTail, TheSlowestShelfFallsBelowMinus120DbfsWithinIt)
         const auto* tail = static_cast<const clap_plugin_tail*>(p->get_extension(p, CLAP_EXT_TAIL));
         ASSERT_NE(tail, nullptr);
         claphost::InputEvents slowest;
-        slowest.addParamValue(0, 0x6a566fcd, 0.0);  // Cutoff at the bottom of its 0..1 position
-        slowest.addParamValue(0, 0x686af6ff, 20.0);
+        slowest.addParamValue(0, dataCutoffParameterId, 0.0);  // Cutoff at the bottom of its 0..1 position
+        slowest.addParamValue(0, dataGainParameterId, 20.0);
         instance->flush(slowest);
         ASSERT_TRUE(instance->activate(rate, 1, 4096));
         const size_t frames = tail->get(p);

@@ -76,7 +76,8 @@ TEST_F(ControllerTest, SetComponentStateTakesTheProcessorsValuesOrNothing)
         }
         EXPECT_TRUE(sameBits(normalized(cutoff), toNormalized(cutoff, k.cutoffHz)));
         EXPECT_TRUE(sameBits(normalized(gain), toNormalized(gain, k.gainDb)));
-        EXPECT_EQ(processor->saveState(), stateBytes(static_cast<float>(k.cutoffHz), static_cast<float>(k.gainDb)));
+        EXPECT_EQ(processor->saveState(),
+                  test::savedStateBytes(static_cast<float>(k.cutoffHz), static_cast<float>(k.gainDb)));
     }
 }
 
@@ -105,7 +106,7 @@ TEST(ProcessorToController, SavedStateShowsTheSameValues)
     host::MemoryStream in(stateBytes(50000, 6));
     ASSERT_EQ(pair->component->lpVtbl->setState(pair->component, &in), kResultOk);
     const std::vector<uint8_t> saved = pair->saveState();
-    ASSERT_EQ(saved, stateBytes(20000, 6));
+    ASSERT_EQ(saved, test::savedStateBytes(20000, 6));
 
     IEditController* c = pair->controller;
     host::MemoryStream out(saved);

@@ -12,15 +12,17 @@
 #include "host/host_objects.h"
 #include "host/memory_stream.h"
 #include "host/text.h"
+#include "metadata/parameters.h"
 #include "tests/support/bundle.h"
 #include "tests/support/exact_numbers.h"
 #include "tests/support/state_bytes.h"
 
 namespace ctl {
 
-// The IDs as a host sees them (deliberately not taken from the module's tables).
-inline constexpr ParamID cutoff = 0x6a566fcd;
-inline constexpr ParamID gain = 0x686af6ff;
+// The IDs as a host sees them; tests/parameters holds the rows to the
+// published values.
+inline constexpr ParamID cutoff = dataCutoffParameterId;
+inline constexpr ParamID gain = dataGainParameterId;
 inline constexpr double cutoffDefault = 0.5663233347786729;
 
 using test::glibcMath;
@@ -53,18 +55,19 @@ protected:
     double toNormalized(ParamID id, double plain) { return c->lpVtbl->plainParamToNormalized(c, id, plain); }
     tresult set(ParamID id, double value) { return c->lpVtbl->setParamNormalized(c, id, value); }
 
-    // Puts both parameters off their defaults, so that "unchanged" is visible.
+    // Puts every parameter off its default, so that "unchanged" is visible.
     void moveOffDefaults()
     {
-        ASSERT_EQ(set(cutoff, 0.25), kResultOk);
-        ASSERT_EQ(set(gain, 0.75), kResultOk);
-        before[0] = normalized(cutoff);
-        before[1] = normalized(gain);
+        for (uint64_t k = 0; k < parameterCount; ++k) {
+            const double off = parameterRows[k].defNormalized <= 0.5 ? 0.75 : 0.25;
+            ASSERT_EQ(set(parameterRows[k].id, off), kResultOk);
+            before[k] = normalized(parameterRows[k].id);
+        }
     }
     void expectUnchanged()
     {
-        EXPECT_TRUE(sameBits(normalized(cutoff), before[0]));
-        EXPECT_TRUE(sameBits(normalized(gain), before[1]));
+        for (uint64_t k = 0; k < parameterCount; ++k)
+            EXPECT_TRUE(sameBits(normalized(parameterRows[k].id), before[k])) << parameterRows[k].title;
     }
 
     std::string show(ParamID id, double value)
@@ -83,7 +86,7 @@ protected:
 
     host::HostContext context;
     IEditController* c = nullptr;
-    double before[2] = {};
+    double before[parameterCount] = {};  // by row position
 };
 
 }  // namespace ctl

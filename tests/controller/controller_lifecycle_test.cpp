@@ -9,8 +9,8 @@ TEST(ControllerLife, ValuesAreTheDefaultsBeforeInitialize)
 {
     auto* c = test::create<IEditController>(test::controllerCid(), Steinberg_Vst_IEditController_iid);
     ASSERT_NE(c, nullptr);
-    EXPECT_TRUE(sameBits(c->lpVtbl->getParamNormalized(c, cutoff), cutoffDefault));
-    EXPECT_TRUE(sameBits(c->lpVtbl->getParamNormalized(c, gain), 0.5));
+    for (const ParameterRow& row : parameterRows)
+        EXPECT_TRUE(sameBits(c->lpVtbl->getParamNormalized(c, row.id), row.defNormalized)) << row.title;
     EXPECT_EQ(c->lpVtbl->release(c), 0u);
 }
 
@@ -25,8 +25,8 @@ TEST_F(ControllerTest, InitializeOnceUntilTerminateThenAgainWithTheDefaults)
     EXPECT_EQ(c->lpVtbl->terminate(c), kResultOk);
     expectUnchanged();  // terminate keeps the values
     EXPECT_EQ(c->lpVtbl->initialize(c, &other), kResultOk);
-    EXPECT_TRUE(sameBits(normalized(cutoff), cutoffDefault));
-    EXPECT_TRUE(sameBits(normalized(gain), 0.5));
+    for (const ParameterRow& row : parameterRows)
+        EXPECT_TRUE(sameBits(normalized(row.id), row.defNormalized)) << row.title;
     EXPECT_EQ(c->lpVtbl->initialize(c, &context), kResultFalse);
     EXPECT_EQ(other.queries, 0);
 }
@@ -41,16 +41,16 @@ TEST_F(ControllerTest, InitializeWithoutContextLeavesItUninitialized)
 }
 
 // The expected record, every unit of every text included.
-ParameterInfo expectedInfo(ParamID id, const char* title, const char* units, double def)
+ParameterInfo expectedInfo(const ParameterRow& row)
 {
     ParameterInfo info;
     std::memset(&info, 0, sizeof info);
-    info.id = id;
-    host::toString128(title, info.title);
-    host::toString128(title, info.shortTitle);
-    host::toString128(units, info.units);
+    info.id = row.id;
+    host::toString128(row.title, info.title);
+    host::toString128(row.shortTitle, info.shortTitle);
+    host::toString128(row.units, info.units);
     info.stepCount = 0;
-    info.defaultNormalizedValue = def;
+    info.defaultNormalizedValue = row.defNormalized;
     info.unitId = kRootUnitId;
     info.flags = kCanAutomate;
     return info;
@@ -64,12 +64,10 @@ void expectSameUnits(const String128& got, const String128& want, const char* fi
 
 TEST_F(ControllerTest, ParameterInfoIsTheCatalogueRecord)
 {
-    EXPECT_EQ(c->lpVtbl->getParameterCount(c), 2);
-    const ParameterInfo expected[] = {expectedInfo(cutoff, "Cutoff", "Hz", cutoffDefault),
-                                      expectedInfo(gain, "Gain", "dB", 0.5)};
-    for (int32_t index = 0; index < 2; ++index) {
+    ASSERT_EQ(c->lpVtbl->getParameterCount(c), static_cast<int32_t>(parameterCount));
+    for (int32_t index = 0; index < static_cast<int32_t>(parameterCount); ++index) {
         SCOPED_TRACE(index);
-        const ParameterInfo& want = expected[index];
+        const ParameterInfo want = expectedInfo(parameterRows[index]);
         ParameterInfo got;
         std::memset(&got, 0xA5, sizeof got);  // any field left unwritten shows
         ASSERT_EQ(c->lpVtbl->getParameterInfo(c, index, &got), kResultOk);
@@ -89,7 +87,8 @@ TEST_F(ControllerTest, ParameterInfoIsTheCatalogueRecord)
 
 TEST_F(ControllerTest, ParameterInfoRefusesOtherIndicesAndLeavesTheRecord)
 {
-    for (int32_t index : {2, 3, -1, INT32_MIN, INT32_MAX}) {
+    constexpr int32_t count = static_cast<int32_t>(parameterCount);
+    for (int32_t index : {count, count + 1, -1, INT32_MIN, INT32_MAX}) {
         ParameterInfo info, untouched;
         std::memset(&info, 0x5A, sizeof info);
         untouched = info;

@@ -72,9 +72,10 @@ TEST_F(ControllerTest, SetParamNormalizedStoresTheAdjustedPlainValue)
         moveOffDefaults();
         ASSERT_EQ(set(k.id, k.set), kResultOk);
         EXPECT_TRUE(sameBits(normalized(k.id), k.read)) << normalized(k.id);
-        // The other parameter keeps its value.
-        const ParamID other = k.id == gain ? cutoff : gain;
-        EXPECT_TRUE(sameBits(normalized(other), before[other == cutoff ? 0 : 1]));
+        // The others keep their values.
+        for (uint64_t other = 0; other < parameterCount; ++other)
+            if (parameterRows[other].id != k.id)
+                EXPECT_TRUE(sameBits(normalized(parameterRows[other].id), before[other])) << parameterRows[other].title;
     }
     // -3.5 dB itself is stored, not something near it.
     ASSERT_EQ(set(gain, 0.4125), kResultOk);

@@ -241,7 +241,8 @@ Hundredths hundredthsOf(const std::string& text)
 // less; it never moves further, nor away from zero, nor beyond 0.01 plain units.
 TEST_F(ParameterText, TextReadBackShowsTheSameValueWithinOneHundredth)
 {
-    for (ParamID id : {cutoff, gain}) {
+    for (const ParameterRow& row : parameterRows) {
+        const ParamID id = row.id;
         for (int step = 0; step <= 2000; ++step) {
             const double n = step / 2000.0;
             const std::string first = show(id, n);

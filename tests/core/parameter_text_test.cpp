@@ -115,8 +115,8 @@ TEST(ParameterTextCore, ReadingStopsAtTheFirstByteThatDoesNotFit)
 // no clamp either way, NaN shown as "nan", never answered as a value.
 TEST(ParameterTextCore, TheEditorsRuleBetweenNormalizedValuesAndText)
 {
-    const ParamData* cutoff = &parameterInData[0];
-    const ParamData* gain = &parameterInData[1];
+    const ParamData* cutoff = parameterRecordAt(parameterIndexById(dataCutoffParameterId));
+    const ParamData* gain = parameterRecordAt(parameterIndexById(dataGainParameterId));
     char text[parameterTextCapacity];
     parameterTextOfNormalized(gain, 0.4125, text);
     EXPECT_STREQ(text, "-3.50");

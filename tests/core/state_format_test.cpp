@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "core/state_format.h"
+#include "tests/support/parameter_values.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ const uint64_t cutoffRow = parameterIndexById(0x6a566fcd);
 const uint64_t gainRow = parameterIndexById(0x686af6ff);
 
 constexpr uint32_t infBits = 0x7F800000, quietNanBits = 0x7FC00000, signallingNanBits = 0x7F800001;
+constexpr uint32_t tagBits = 0x7FF15358;  // 'X' 'S' F1 7F, the start of every layout after the first
 
 TEST(StateFormat, DecodesExactlyEightBytesWithoutNanAndClampsToTheRanges)
 {
@@ -59,49 +62,63 @@ TEST(StateFormat, DecodesExactlyEightBytesWithoutNanAndClampsToTheRanges)
         {"a quiet NaN cutoff", bytesOfBits({quietNanBits, bitsOf(6.0f)}), false},
         {"a signalling NaN gain", bytesOfBits({bitsOf(500.0f), signallingNanBits}), false},
         {"a negative NaN gain", bytesOfBits({bitsOf(500.0f), quietNanBits | 0x80000000}), false},
+        // A later layout starts with the tag and its version; one this reader
+        // does not know is refused whatever its length, never read as the
+        // 8-byte layout.
+        {"the tag alone", bytesOfBits({tagBits}), false},
+        {"the tag and a version in 8 bytes", bytesOfBits({tagBits, 2}), false},
+        {"version 2 with two values", bytesOfBits({tagBits, 2, bitsOf(500.0f), bitsOf(6.0f)}), false},
+        {"a far version with three values", bytesOfBits({tagBits, 0xFFFFFFFF, 0, 0, 0}), false},
+        {"version 1 is never tagged", bytesOfBits({tagBits, 1, bitsOf(500.0f), bitsOf(6.0f)}), false},
+        {"the tag and three bytes of a version", bytesOfBits({tagBits}, {0x02, 0x00, 0x00}), false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        float plain[parameterCount] = {-1.0f, -1.0f};
-        ASSERT_EQ(stateDecode(k.bytes.data(), k.bytes.size(), plain), k.decodes);
+        test::Values plain = test::Values::fill(-1.0f);
+        ASSERT_EQ(stateDecode(k.bytes.data(), k.bytes.size(), plain.asArray()), k.decodes);
         if (k.decodes) {
             EXPECT_EQ(bitsOf(plain[cutoffRow]), k.cutoffBits);
             EXPECT_EQ(bitsOf(plain[gainRow]), k.gainBits);
         } else {
-            EXPECT_EQ(bitsOf(plain[cutoffRow]), bitsOf(-1.0f)) << "a refused state stores nothing";
-            EXPECT_EQ(bitsOf(plain[gainRow]), bitsOf(-1.0f));
+            EXPECT_EQ(plain, test::Values::fill(-1.0f)) << "a refused state stores nothing";
         }
     }
 }
 
-// The layout hosts have saved with: Cutoff's id, then Gain's, 8 bytes.
-TEST(StateFormat, TheLayoutIsCutoffThenGain)
+// The layout hosts have saved with: version 1, Cutoff's id, then Gain's,
+// 8 bytes. The tag that starts later layouts cannot start it: as its first
+// float it is a NaN.
+TEST(StateFormat, TheLayoutIsCutoffThenGainAndTheTagCannotStartIt)
 {
-    EXPECT_EQ(stateLayoutCount, 2u);
-    EXPECT_EQ(stateLayout[0], 0x6a566fcdu);
-    EXPECT_EQ(stateLayout[1], 0x686af6ffu);
-    EXPECT_EQ(stateSize, 8u);
+    const StateLayout& first = stateLayouts[0];
+    EXPECT_EQ(first.version, 1u);
+    ASSERT_EQ(first.savedCount, 2u);
+    EXPECT_EQ(first.saved[0], 0x6a566fcdu);
+    EXPECT_EQ(first.saved[1], 0x686af6ffu);
+    EXPECT_EQ(stateSizeOf(first), 8u);
+    EXPECT_EQ(stateTag, tagBits);
+    EXPECT_TRUE(std::isnan(std::bit_cast<float>(tagBits)));
+    EXPECT_GE(stateSizeMax, stateSize);
 }
 
 TEST(StateFormat, EncodesTheValuesAsLittleEndianFloatsAndReadsThemBack)
 {
-    float values[parameterCount];
-    values[cutoffRow] = 500.0f;
-    values[gainRow] = 6.0f;
+    const test::Values values = test::defaultsWith(0x6a566fcd, 500.0f).with(0x686af6ff, 6.0f);
     uint8_t bytes[stateSize + 1];
     bytes[stateSize] = 0xAB;
-    stateEncode(values, bytes);
+    stateEncode(values.asArray(), bytes);
     EXPECT_EQ(Bytes(bytes, bytes + stateSize), (Bytes{0x00, 0x00, 0xFA, 0x43, 0x00, 0x00, 0xC0, 0x40}));
     EXPECT_EQ(bytes[stateSize], 0xAB) << "nothing after the state";
 
-    float odd[parameterCount];
+    // Bits that a careless encoding would lose, in each saved value.
+    test::Values odd = test::Values::defaults();
     odd[cutoffRow] = std::bit_cast<float>(0x41A00001u);  // 20 Hz and a bit
     odd[gainRow] = -0.0f;
-    stateEncode(odd, bytes);
-    float back[parameterCount];
-    ASSERT_TRUE(stateDecode(bytes, stateSize, back));
-    for (uint64_t row : {cutoffRow, gainRow})
-        EXPECT_EQ(bitsOf(back[row]), bitsOf(odd[row]));
+    stateEncode(odd.asArray(), bytes);
+    test::Values back = test::Values::fill(-1.0f);
+    ASSERT_TRUE(stateDecode(bytes, stateSize, back.asArray()));
+    for (uint64_t row = 0; row < parameterCount; ++row)
+        EXPECT_EQ(bitsOf(back[row]), bitsOf(odd[row])) << parameterRows[row].title;
 }
 
 }  // namespace

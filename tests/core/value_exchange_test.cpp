@@ -3,35 +3,54 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "core/engine_defaults.h"
 #include "core/value_exchange.h"
+#include "tests/support/parameter_values.h"
 
 namespace {
 
-using Values = std::array<float, 2>;  // Cutoff (Hz), Gain (dB)
+using test::defaultsWith;
+using test::Values;
+
+constexpr ParameterId cutoff = dataCutoffParameterId, gain = dataGainParameterId;
+
+// The values a test loads, and a change of one: neither any row's default.
+Values stateValues()
+{
+    Values values = Values::defaults();
+    for (uint64_t k = 0; k < parameterCount; ++k)
+        values[k] = static_cast<float>(parameterRows[k].min + (parameterRows[k].max - parameterRows[k].min) * 0.25);
+    return values;
+}
 
 struct Exchange {
     Exchange()
     {
-        engineInit(&engine);
-        exchangeInit(&x, {1000.0f, 0.0f});
+        float defaults[parameterCount];
+        engineInitAtDefaults(&engine, defaults);
+        exchangeInit(&x, defaults);
     }
-    Values audio() const { return {x.audioValues[0], x.audioValues[1]}; }
-    Values shared() const { return {x.sharedValues[0], x.sharedValues[1]}; }
-    // The parameters the engine was given, as an engine told them directly holds them.
+    Values audio() const { return Values(x.audioValues); }
+    Values shared() const { return Values(x.sharedValues); }
+    // The engine holds these values, as one told them directly does: every
+    // byte of the two records the same (both start zeroed, padding too), but
+    // whether a change is still to be folded in.
     bool engineHas(const Values& v) const
     {
-        Engine told;
+        Engine told{};
         engineInit(&told);
-        engineSetParameter(&told, engineParameterCutoff, v[0]);
-        engineSetParameter(&told, engineParameterGain, v[1]);
-        return engine.coeffs.cutoff == told.coeffs.cutoff && engine.coeffs.dc_gain == told.coeffs.dc_gain;
+        for (uint64_t k = 0; k < parameterCount; ++k)
+            engineSetParameter(&told, parameterRecordAt(k)->index, v[k]);
+        told.coeffs.changed = engine.coeffs.changed;
+        return memcmp(&told.coeffs, &engine.coeffs, sizeof told.coeffs) == 0;
     }
     ValueExchange x;
-    Engine engine;
+    Engine engine{};
 };
 
 TEST(ValueExchangeUnit, TheAudioThreadTriesOnceAndAReleaseFreesTheLock)
@@ -51,31 +70,31 @@ TEST(ValueExchangeUnit, HostThreadsWaitForTheHolder)
     ASSERT_TRUE(exchangeTry(&e.x));
     std::atomic<bool> loaded{false};
     std::thread host([&] {
-        exchangeLoadState(&e.x, {300.0f, -6.0f});
+        exchangeLoadState(&e.x, stateValues().asArray());
         loaded.store(true);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(loaded.load()) << "setState went past a held lock";
-    EXPECT_EQ(e.shared(), (Values{1000.0f, 0.0f}));
+    EXPECT_EQ(e.shared(), Values::defaults());
     exchangeRelease(&e.x);
     host.join();
     EXPECT_TRUE(loaded.load());
-    EXPECT_EQ(e.shared(), (Values{300.0f, -6.0f}));
+    EXPECT_EQ(e.shared(), stateValues());
 }
 
 TEST(ValueExchangeUnit, ALoadedStateWinsOverWhatTheAudioThreadTookMeanwhile)
 {
     Exchange e;
-    exchangeLoadState(&e.x, {300.0f, -6.0f});
+    exchangeLoadState(&e.x, stateValues().asArray());
     EXPECT_FALSE(exchangeSettled(&e.x));
     EXPECT_EQ(e.x.stateLoaded, 1);
-    EXPECT_EQ(e.audio(), (Values{1000.0f, 0.0f})) << "loading leaves the audio thread's values alone";
-    exchangeStoreChange(&e.x, 1, 12.0f, false, &e.engine);  // taken while the lock was busy
+    EXPECT_EQ(e.audio(), Values::defaults()) << "loading leaves the audio thread's values alone";
+    exchangeStoreChange(&e.x, parameterPositionOf(gain), 12.0f, false, &e.engine);  // taken while the lock was busy
     ASSERT_TRUE(exchangeTry(&e.x));
     exchangeReconcile(&e.x, &e.engine);
     exchangeRelease(&e.x);
-    EXPECT_EQ(e.audio(), (Values{300.0f, -6.0f}));
-    EXPECT_TRUE(e.engineHas({300.0f, -6.0f}));
+    EXPECT_EQ(e.audio(), stateValues());
+    EXPECT_TRUE(e.engineHas(stateValues()));
     EXPECT_TRUE(exchangeSettled(&e.x));
     EXPECT_EQ(e.x.stateLoaded, 0);
 }
@@ -83,19 +102,19 @@ TEST(ValueExchangeUnit, ALoadedStateWinsOverWhatTheAudioThreadTookMeanwhile)
 TEST(ValueExchangeUnit, AChangeTakenDuringASaveReachesTheSharedSetAndTheEngineAtTheNextHolder)
 {
     Exchange e;
-    float saved[2];
-    exchangeSnapshot(&e.x, saved);
-    EXPECT_EQ((Values{saved[0], saved[1]}), (Values{1000.0f, 0.0f}));
+    Values saved = Values::fill(-1.0f);
+    exchangeSnapshot(&e.x, saved.asArray());
+    EXPECT_EQ(saved, Values::defaults());
     EXPECT_FALSE(exchangeSettled(&e.x)) << "a save asks the audio thread to reconcile";
     EXPECT_EQ(e.x.stateLoaded, 0);
-    exchangeStoreChange(&e.x, 0, 250.0f, false, &e.engine);
-    EXPECT_EQ(e.shared(), (Values{1000.0f, 0.0f}));
-    EXPECT_TRUE(e.engineHas({1000.0f, 0.0f}));
+    exchangeStoreChange(&e.x, parameterPositionOf(cutoff), 250.0f, false, &e.engine);
+    EXPECT_EQ(e.shared(), Values::defaults());
+    EXPECT_TRUE(e.engineHas(Values::defaults()));
     ASSERT_TRUE(exchangeTry(&e.x));
     exchangeReconcile(&e.x, &e.engine);
     exchangeRelease(&e.x);
-    EXPECT_EQ(e.shared(), (Values{250.0f, 0.0f}));
-    EXPECT_TRUE(e.engineHas({250.0f, 0.0f}));
+    EXPECT_EQ(e.shared(), defaultsWith(cutoff, 250.0f));
+    EXPECT_TRUE(e.engineHas(defaultsWith(cutoff, 250.0f)));
     EXPECT_TRUE(exchangeSettled(&e.x));
 }
 
@@ -103,21 +122,21 @@ TEST(ValueExchangeUnit, AHolderStoresAChangeOnBothSidesAndInTheEngine)
 {
     Exchange e;
     ASSERT_TRUE(exchangeTry(&e.x));
-    exchangeStoreChange(&e.x, 1, 20.0f, true, &e.engine);
+    exchangeStoreChange(&e.x, parameterPositionOf(gain), 20.0f, true, &e.engine);
     exchangeRelease(&e.x);
-    EXPECT_EQ(e.audio(), (Values{1000.0f, 20.0f}));
-    EXPECT_EQ(e.shared(), (Values{1000.0f, 20.0f}));
-    EXPECT_TRUE(e.engineHas({1000.0f, 20.0f}));
+    EXPECT_EQ(e.audio(), defaultsWith(gain, 20.0f));
+    EXPECT_EQ(e.shared(), defaultsWith(gain, 20.0f));
+    EXPECT_TRUE(e.engineHas(defaultsWith(gain, 20.0f)));
     EXPECT_TRUE(exchangeSettled(&e.x));
 }
 
 TEST(ValueExchangeUnit, AdoptingOnTheMainThreadTakesAPendingStateAndFreesTheLock)
 {
     Exchange e;
-    exchangeLoadState(&e.x, {5000.0f, 3.0f});
+    exchangeLoadState(&e.x, stateValues().asArray());
     exchangeAdopt(&e.x, &e.engine);
-    EXPECT_EQ(e.audio(), (Values{5000.0f, 3.0f}));
-    EXPECT_TRUE(e.engineHas({5000.0f, 3.0f}));
+    EXPECT_EQ(e.audio(), stateValues());
+    EXPECT_TRUE(e.engineHas(stateValues()));
     EXPECT_TRUE(exchangeSettled(&e.x));
     EXPECT_TRUE(exchangeTry(&e.x));
 }

@@ -71,4 +71,47 @@ TEST(EngineOverflow, OneFiniteSampleSpoilsItsBlockFromTheDocumentedSize)
     EXPECT_EQ(largest, threshold(20.0f, 20.0f));
 }
 
+// Memory that a huge but finite block leaves, still in range for the next
+// block, is kept: the silence after the block rings on exactly as if both
+// blocks were one. Only spoilt memory is cleared (EngineTest has those cases).
+TEST(EngineOverflow, HugeButValidMemoryRingsOnIntoTheNextBlock)
+{
+    const struct {
+        float cutoff, gainDb, rate, level;
+    } cases[] = {{20000, 20, 48000, 1e28f},
+                 {20000, -20, 48000, 1e28f},
+                 {13000, 20, 44100, 1e28f},
+                 {20, 20, 48000, 1e30f},
+                 {1000, 12, 96000, 1e29f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cutoff << " Hz, " << c.gainDb << " dB at " << c.rate << " Hz, level "
+                                        << c.level);
+        constexpr size_t n = 64;
+        float in[2 * n] = {}, split[2 * n], whole[2 * n];
+        for (size_t i = 0; i < n; ++i)
+            in[i] = i % 2 ? -c.level : c.level;
+        Engine a, b;
+        for (Engine* e : {&a, &b}) {
+            engineInit(e);
+            engineSetParameter(e, 0, c.cutoff);
+            engineSetParameter(e, 1, c.gainDb);
+            engineSetSampleRate(e, c.rate);
+            engineReset(e);
+        }
+        const DenormalMode mode = denormalModeEnter();
+        for (size_t at : {size_t{0}, n}) {
+            const float* inputs[] = {in + at};
+            float* outputs[] = {split + at};
+            engineProcess(&a, inputs, outputs, n);
+        }
+        const float* inputs[] = {in};
+        float* outputs[] = {whole};
+        engineProcess(&b, inputs, outputs, 2 * n);
+        denormalModeLeave(mode);
+        for (size_t i = 0; i < 2 * n; ++i)
+            ASSERT_EQ(ql_bits(split[i]), ql_bits(whole[i])) << "sample " << i << ": " << split[i] << ", " << whole[i];
+        EXPECT_TRUE(std::isfinite(whole[n]) && whole[n] != 0.0f) << "the silence does not ring";
+    }
+}
+
 }  // namespace

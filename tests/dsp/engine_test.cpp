@@ -12,11 +12,12 @@
 
 #include "engine/engine.h"
 #include "float_bits.h"
+#include "tests/support/engine_references.h"
 
 namespace {
 
-constexpr uint32_t kAfterActivation[] = {0x3F80084F, 0x3F802FB3, 0x3F80703A, 0x3F80C4F2};
-constexpr uint32_t kBeforeActivation[] = {0x3F85A1F6, 0x3F906620, 0x3F9A3696, 0x3FA328E5};
+constexpr const uint32_t (&kAfterActivation)[4] = test::referenceGlidingBits;
+constexpr const uint32_t (&kBeforeActivation)[4] = test::referenceSettledBits;
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -113,7 +114,8 @@ TEST_F(EngineTest, ForeignIndexChangesNothing)
 {
     initialize();
     activate();
-    for (size_t index : {size_t{2}, size_t{3}, size_t{0x6a566fcd}, std::numeric_limits<size_t>::max()}) {
+    for (size_t index : {size_t{engineParameterCount}, size_t{engineParameterCount + 1}, size_t{0x6a566fcd},
+                         std::numeric_limits<size_t>::max()}) {
         SCOPED_TRACE(index);
         Engine before;
         std::memcpy(&before, &engine, sizeof engine);

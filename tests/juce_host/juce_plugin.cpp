@@ -147,6 +147,18 @@ void JucePlugin::setValue(uint32_t id, float value)
     parts_->parameter(id).setValue(value);
 }
 
+bool JucePlugin::setLayout(int channels)
+{
+    const juce::AudioChannelSet set = channels == 1   ? juce::AudioChannelSet::mono()
+                                      : channels == 2 ? juce::AudioChannelSet::stereo()
+                                      : channels == 6 ? juce::AudioChannelSet::create5point1()
+                                                      : juce::AudioChannelSet::discreteChannels(channels);
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add(set);
+    layout.outputBuses.add(set);
+    return parts_->instance->setBusesLayout(layout);
+}
+
 void JucePlugin::prepare(double sampleRate, int maxBlock)
 {
     parts_->instance->prepareToPlay(sampleRate, maxBlock);
@@ -161,6 +173,13 @@ void JucePlugin::process(float* samples, int count)
 {
     float* channels[1] = {samples};
     juce::AudioBuffer<float> buffer(channels, 1, count);
+    juce::MidiBuffer midi;
+    parts_->instance->processBlock(buffer, midi);
+}
+
+void JucePlugin::process(float* const* channels, int count)
+{
+    juce::AudioBuffer<float> buffer(channels, parts_->instance->getTotalNumInputChannels(), count);
     juce::MidiBuffer midi;
     parts_->instance->processBlock(buffer, midi);
 }

@@ -60,10 +60,17 @@ public:
     // processor as one point at offset 0 of the next block.
     void setValue(uint32_t id, float value);
 
+    // Main input and output buses of this many channels (mono, stereo, 5.1
+    // or discrete), asked before prepare as a host does; false when the
+    // plug-in refuses them.
+    bool setLayout(int channels);
+
     void prepare(double sampleRate, int maxBlock);  // prepareToPlay
     void release();                                 // releaseResources
     // One mono block in place, through processBlock; any thread.
     void process(float* samples, int count);
+    // One block of inputChannels() channels in place.
+    void process(float* const* channels, int count);
 
     std::vector<uint8_t> state();                     // getStateInformation
     void setState(const std::vector<uint8_t>& blob);  // setStateInformation

@@ -33,7 +33,7 @@ TEST_F(Parameters, MatchTheControllersInfoInOrder)
 {
     const auto shown = juce->parameters();
     const auto facts = harness->parameters();
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), parameterCount);
     ASSERT_EQ(facts.size(), shown.size());
     for (size_t i = 0; i < shown.size(); ++i) {
         SCOPED_TRACE(facts[i].title);
@@ -47,20 +47,18 @@ TEST_F(Parameters, MatchTheControllersInfoInOrder)
     }
 }
 
-TEST_F(Parameters, HaveTheirPublishedNamesUnitsAndDefaults)
+TEST_F(Parameters, HaveTheRowsNamesUnitsAndDefaults)
 {
     const auto shown = juce->parameters();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].id, std::to_string(script::cutoffId));
-    EXPECT_EQ(shown[0].name, "Cutoff");
-    EXPECT_EQ(shown[0].label, "Hz");
-    EXPECT_EQ(shown[0].defaultValue, static_cast<float>(0.5663233347786729));
-    EXPECT_EQ(shown[1].id, std::to_string(script::gainId));
-    EXPECT_EQ(shown[1].name, "Gain");
-    EXPECT_EQ(shown[1].label, "dB");
-    EXPECT_EQ(shown[1].defaultValue, 0.5f);
-    for (const auto& p : shown)
-        EXPECT_TRUE(p.automatable) << p.name;
+    ASSERT_EQ(shown.size(), parameterCount);
+    for (uint64_t k = 0; k < parameterCount; ++k) {
+        const ParameterRow& row = parameterRows[k];
+        EXPECT_EQ(shown[k].id, std::to_string(row.id));
+        EXPECT_EQ(shown[k].name, row.title);
+        EXPECT_EQ(shown[k].label, row.units);
+        EXPECT_EQ(shown[k].defaultValue, static_cast<float>(row.defNormalized));
+        EXPECT_EQ(shown[k].automatable, (row.flags & parameterAutomatable) != 0) << row.title;
+    }
 }
 
 // JUCE reads every value back with getParamNormalized right after creation,
@@ -80,7 +78,7 @@ TEST_F(Parameters, TextForAGridOfValuesIsTheControllers)
         grid.push_back(static_cast<float>(k) / 200.0f);
     for (float odd : {1.0e-7f, 0.4125f, 0.49f, 0.5663233347786729f, 0.9999999f, 0.0001f})
         grid.push_back(odd);
-    for (uint32_t id : {script::cutoffId, script::gainId})
+    for (uint32_t id : script::parameterIds)
         for (float value : grid) {
             const auto expected = harness->text(id, static_cast<double>(value));
             ASSERT_TRUE(expected.has_value());
@@ -93,7 +91,7 @@ TEST_F(Parameters, ValueForTypedTextIsTheControllers)
     const char* typed[] = {"1000", "1000 Hz", "20", "20000", "19999.99", "999.99", "-3.5",    "-3.50", "0",
                            "-0",   "-",       ".5", "5.",    "50",       "-20",    "20.0",    "abc",   "",
                            "1,5",  "1e3",     "+5", "-5",    "12.345",   "0.3",    "440.0 Hz"};
-    for (uint32_t id : {script::cutoffId, script::gainId})
+    for (uint32_t id : script::parameterIds)
         for (const char* text : typed) {
             const auto expected = harness->valueForText(id, text);
             ASSERT_TRUE(expected.has_value());

@@ -42,6 +42,7 @@ host::Module* enteredModule(const std::string& bundlePath, std::string* error)
 
 struct Plugin::Parts {
     std::unique_ptr<host::PluginInstance> instance;
+    int32_t channels = 1;
 };
 
 Plugin::Plugin(std::unique_ptr<Parts> parts)
@@ -106,6 +107,33 @@ std::optional<double> Plugin::valueForText(uint32_t id, const std::string& text)
 bool Plugin::activate(double sampleRate, int32_t maxBlock)
 {
     return parts_->instance->activate(sampleRate, maxBlock);
+}
+
+bool Plugin::activate(double sampleRate, int32_t maxBlock, int channels)
+{
+    constexpr SpeakerArrangement k51 = 0x3f;  // L R C Lfe Ls Rs
+    const SpeakerArrangement arrangement = channels == 1 ? kMono : channels == 2 ? kStereo : channels == 6 ? k51 : 0;
+    parts_->channels = channels;
+    return arrangement && parts_->instance->activate(sampleRate, maxBlock, arrangement);
+}
+
+bool Plugin::process(float* const* channels, int32_t count, const std::vector<Change>& changes)
+{
+    host::ParameterChanges queues;
+    for (const Change& change : changes)
+        queues.add({change.id, 0, change.normalized});
+    AudioBusBuffers in{parts_->channels, 0, {const_cast<float**>(channels)}};
+    AudioBusBuffers out = in;
+    ProcessData data{};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = count;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &in;
+    data.outputs = &out;
+    data.inputParameterChanges = &queues;
+    IAudioProcessor* processor = parts_->instance->processor;
+    return processor->lpVtbl->process(processor, &data) == kResultOk;
 }
 
 bool Plugin::process(float* samples, int32_t count, const std::vector<Change>& changes)

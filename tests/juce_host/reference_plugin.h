@@ -41,8 +41,12 @@ public:
     std::optional<double> valueForText(uint32_t id, const std::string& text) const;
 
     bool activate(double sampleRate, int32_t maxBlock);
+    // The main buses as mono (1), stereo (2) or 5.1 (6); false when refused.
+    bool activate(double sampleRate, int32_t maxBlock, int channels);
     // One mono block in place; false unless the processor answers kResultOk.
     bool process(float* samples, int32_t count, const std::vector<Change>& changes);
+    // One block of the activated channel count in place.
+    bool process(float* const* channels, int32_t count, const std::vector<Change>& changes);
 
     std::vector<uint8_t> saveState();                   // the processor's getState
     bool loadState(const std::vector<uint8_t>& bytes);  // setState and setComponentState

@@ -42,11 +42,11 @@ std::vector<Block> mixedBlocks(uint32_t seed)
     std::vector<Block> blocks;
     for (size_t i = 0; i < sizes.size(); ++i) {
         Block block{sizes[i], {}};
-        const uint32_t pick = i == 0 ? 3 : random.next() % 6;  // 1: cutoff, 2: gain, 3: both
-        if (pick & 1)
-            block.changes.push_back({cutoffId, drawValue(random)});
-        if (pick & 2)
-            block.changes.push_back({gainId, drawValue(random)});
+        constexpr uint32_t all = (1u << parameterCount) - 1;  // bit k: a change of row k
+        const uint32_t pick = i == 0 ? all : random.next() % (2 * all);
+        for (uint64_t k = 0; k < parameterCount; ++k)
+            if (pick & (1u << k))
+                block.changes.push_back({parameterIds[k], drawValue(random)});
         blocks.push_back(block);
     }
     return blocks;

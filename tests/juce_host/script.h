@@ -3,15 +3,24 @@
 // values as floats, so the changes are floats for both.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "metadata/parameters.h"
+
 namespace script {
 
-// The published parameter IDs (saved in hosts' projects and automation).
-inline constexpr uint32_t cutoffId = 0x6a566fcd;
-inline constexpr uint32_t gainId = 0x686af6ff;
+// The parameter IDs (saved in hosts' projects and automation), by row.
+inline constexpr uint32_t cutoffId = dataCutoffParameterId;
+inline constexpr uint32_t gainId = dataGainParameterId;
+inline constexpr std::array<uint32_t, parameterCount> parameterIds = [] {
+    std::array<uint32_t, parameterCount> ids{};
+    for (uint64_t k = 0; k < parameterCount; ++k)
+        ids[k] = parameterRows[k].id;
+    return ids;
+}();
 
 struct Change {
     uint32_t id;
@@ -24,11 +33,12 @@ struct Block {
 };
 
 // Block sizes from 1 to 4096, odd ones included, in an order drawn from
-// seed, with changes of either parameter or both before most of them
-// (the first block included), the extremes 0 and 1 among the values.
+// seed, with changes of some parameters or all before most of them (of all
+// before the first block), the extremes 0 and 1 among the values.
 std::vector<Block> mixedBlocks(uint32_t seed);
 
-// A few blocks of one size with a change of each parameter before the first.
+// A few blocks of one size with a change of the shelf's two parameters
+// before the first (the others stay at their defaults).
 std::vector<Block> shortRun(int blockSize, int count, float cutoff, float gain);
 
 size_t totalSamples(const std::vector<Block>& blocks);

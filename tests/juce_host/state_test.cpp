@@ -37,7 +37,7 @@ protected:
 
     void expectValuesOf(hosted::JucePlugin& plugin, reference::Plugin& harness)
     {
-        for (uint32_t id : {script::cutoffId, script::gainId})
+        for (uint32_t id : script::parameterIds)
             EXPECT_EQ(plugin.value(id), static_cast<float>(harness.normalized(id))) << "parameter " << id;
     }
 
@@ -87,7 +87,7 @@ TEST_F(State, BlobLoadsInAFreshInstanceBeforeItIsPrepared)
     freshJuce->setState(blob);
     ASSERT_TRUE(freshOurs->loadState(bytes));
     expectValuesOf(*freshJuce, *freshOurs);
-    for (uint32_t id : {script::cutoffId, script::gainId})
+    for (uint32_t id : script::parameterIds)
         EXPECT_EQ(freshJuce->value(id), juce->value(id));
 
     freshJuce->prepare(rate, 4096);

@@ -75,7 +75,7 @@ const LV2_Descriptor* descriptor(uint32_t index)
 Instance::Instance(double sampleRate)
 {
     for (uint64_t k = 0; k < parameterCount; ++k)
-        controls_[k] = static_cast<float>(parameterInData[k].def);
+        controls_[k] = static_cast<float>(parameterRecordAt(k)->def);
     const LV2_Feature* none[] = {nullptr};
     handle_ = descriptor()->instantiate(descriptor(), sampleRate, bundlePath().c_str(), none);
     input_.resize(4096);

@@ -91,7 +91,7 @@ TEST(Lv2Controls, ChangesBetweenBlocksGlideAsInTheVst3Build)
     for (size_t at = 0, i = 0; at < in.size(); ++i) {
         const size_t n = std::min<size_t>(i % 5 == 4 ? 1 : 96 + 37 * (i % 3), in.size() - at);
         const size_t step = i >= 40 && i < 60 ? i : i / 10;  // every tenth block, for a while every block
-        blocks.push_back({n, cutoffs[step % 7], gains[(step + 3) % 7]});
+        blocks.push_back({n, shelfValues(cutoffs[step % 7], gains[(step + 3) % 7])});
         at += n;
     }
     EXPECT_EQ(firstDifference(renderLv2(in, 48000, blocks), renderVst3(in, 48000, blocks)), -1);

@@ -14,11 +14,16 @@ namespace {
 
 void addChanges(host::PluginInstance& instance, host::ParameterChanges& changes, const Block& block)
 {
-    changes.add({dataCutoffParameterId, 0, instance.plainToNormalized(dataCutoffParameterId, block.cutoff)});
-    changes.add({dataGainParameterId, 0, instance.plainToNormalized(dataGainParameterId, block.gain)});
+    for (uint64_t k = 0; k < parameterCount; ++k)
+        changes.add({parameterRows[k].id, 0, instance.plainToNormalized(parameterRows[k].id, block.values[k])});
 }
 
 }  // namespace
+
+test::Values shelfValues(float cutoff, float gain)
+{
+    return test::defaultsWith(dataCutoffParameterId, cutoff).with(dataGainParameterId, gain);
+}
 
 std::vector<float> renderVst3(const std::vector<float>& in, double sampleRate, const std::vector<Block>& blocks)
 {
@@ -41,7 +46,7 @@ std::vector<float> renderVst3(const std::vector<float>& in, double sampleRate, c
     const Block* previous = &blocks.front();
     for (const Block& b : blocks) {
         host::ParameterChanges changes;
-        if (b.cutoff != previous->cutoff || b.gain != previous->gain)
+        if (b.values != previous->values)
             addChanges(*instance, changes, b);
         instance->process(in.data() + at, out.data() + at, static_cast<int32_t>(b.samples),
                           changes.queueCount() == 0 ? nullptr : &changes);
@@ -56,14 +61,14 @@ std::vector<float> renderLv2(const std::vector<float>& in, double sampleRate, co
     Instance lv2(sampleRate);
     if (!lv2.valid() || blocks.empty())
         std::abort();
-    lv2.control(0) = blocks.front().cutoff;
-    lv2.control(1) = blocks.front().gain;
+    for (uint64_t k = 0; k < parameterCount; ++k)
+        lv2.control(k) = blocks.front().values[k];
     lv2.activate();
     std::vector<float> out;
     size_t at = 0;
     for (const Block& b : blocks) {
-        lv2.control(0) = b.cutoff;
-        lv2.control(1) = b.gain;
+        for (uint64_t k = 0; k < parameterCount; ++k)
+            lv2.control(k) = b.values[k];
         const std::vector<float> part = lv2.run(
             std::vector<float>(in.begin() + static_cast<long>(at), in.begin() + static_cast<long>(at + b.samples)));
         out.insert(out.end(), part.begin(), part.end());
@@ -76,7 +81,7 @@ std::vector<Block> steadyBlocks(size_t count, size_t block, float cutoff, float 
 {
     std::vector<Block> blocks;
     for (size_t at = 0; at < count; at += block)
-        blocks.push_back({std::min(block, count - at), cutoff, gain});
+        blocks.push_back({std::min(block, count - at), shelfValues(cutoff, gain)});
     return blocks;
 }
 

@@ -18,8 +18,8 @@ using test::inf;
 using test::nan;
 using test::sameBits;
 
-const ParamData* cutoff = &parameterInData[0];
-const ParamData* gain = &parameterInData[1];
+const ParamData* cutoff = parameterRecordAt(parameterIndexById(0x6a566fcd));
+const ParamData* gain = parameterRecordAt(parameterIndexById(0x686af6ff));
 
 TEST(ParameterTables, LookupFindsEachIdAtItsPositionAndNothingElse)
 {

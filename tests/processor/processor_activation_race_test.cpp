@@ -3,9 +3,11 @@
 // whose changes arrive then stores them on the audio side only, and the next
 // pass that gets the lock must still hand them to the engine, also when the
 // host sends the same value again (which is no change to the audio side).
+// Hosts that keep the rules get the bits they always got.
 #include <atomic>
 #include <thread>
 
+#include "tests/processor/fingerprint.h"
 #include "tests/processor/processor_under_test.h"
 
 namespace proc {
@@ -19,6 +21,45 @@ void expectSameBlock(ProcessorUnderTest& a, ProcessorUnderTest& b, IParameterCha
     for (size_t i = 0; i < in.size(); ++i)
         ASSERT_TRUE(sameBits(outA[i], outB[i]))
             << what << ": sample " << i << ": " << outA[i] << " against " << outB[i];
+}
+
+// A host that keeps the rules, its state calls now and then busy while a
+// block arrives (the test holds the lock as a save or a load holds it, with
+// the flags each leaves), and real saves and loads between blocks: the bits
+// these blocks have always given.
+TEST(ActivationDuringProcessing, HostsThatKeepTheRulesKeepTheirBits)
+{
+    ProcessorUnderTest p;
+    p.activate(48000);
+    ValueExchange& exchange = p.exchange();
+    Fingerprint fingerprint;
+    const int32_t sizes[] = {64, 7, 128, 1, 256, 33};
+    for (int i = 0; i < 300; ++i) {
+        const int32_t size = sizes[i % 6];
+        host::ParameterChanges changes;
+        if (i % 3 == 0)
+            changes.add({gain, 0, ((i * 53) % 41) / 40.0});
+        if (i % 5 == 0)
+            changes.add({cutoff, size / 2, ((i * 37) % 101) / 100.0});
+        const bool saving = i % 4 == 1, loading = i % 9 == 2;
+        if (saving || loading) {
+            ASSERT_TRUE(exchangeTry(&exchange));
+            std::atomic_ref<uint8_t>(exchange.valuesSynced).store(0);
+            if (loading) {
+                exchange.sharedValues[0] = 100.0f + static_cast<float>(i);
+                exchange.sharedValues[1] = static_cast<float>(i % 40 - 20);
+                exchange.stateLoaded = 1;
+            }
+        }
+        fingerprint.add(p.run(noise(static_cast<size_t>(size), static_cast<uint32_t>(i + 1)), &changes));
+        if (saving || loading)
+            exchangeRelease(&exchange);
+        if (i % 13 == 0)
+            fingerprint.add({p.values()[0], p.values()[1]});
+        if (i % 17 == 0)
+            ASSERT_EQ(p.loadState(stateBytes(500.0f + static_cast<float>(i), 6.0f)), kResultOk);
+    }
+    EXPECT_EQ(fingerprint.value(), 0x0598DFD424CE886Dull) << std::hex << "fingerprint 0x" << fingerprint.value();
 }
 
 // The lock held as activation holds it while it finds nothing to reconcile:

@@ -23,7 +23,7 @@ protected:
     {
         EXPECT_EQ(p.exchange().valuesSynced, 1);
         EXPECT_EQ(p.exchange().stateLoaded, 0);
-        EXPECT_EQ(p.values(), (Values{500.0f, 6.0f}));
+        EXPECT_EQ(p.values(), defaultsWith(cutoff, 500.0f).with(gain, 6.0f));
     }
     ProcessorUnderTest p;
 };

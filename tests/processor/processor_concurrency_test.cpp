@@ -22,37 +22,38 @@
 namespace proc {
 namespace {
 
-// The states the main thread sets, one per call: all distinct, none equal
-// to a value the grid produces, and each value tells which state it is from.
+// The states the main thread sets, one per call, in the 8-byte layout (the
+// other rows, if any, at their defaults): all distinct, none equal to a value
+// the grid produces, and each value tells which state it is from.
 struct StateSet {
     static constexpr int count = 1 << 18;
     static Values at(int k)
     {
-        return {100.0f + static_cast<float>(k) / 64.0f + 1.0f / 128.0f,
-                -16.0f + static_cast<float>(k) / 16384.0f + 1.0f / 32768.0f};
+        return defaultsWith(cutoff, 100.0f + static_cast<float>(k) / 64.0f + 1.0f / 128.0f)
+            .with(gain, -16.0f + static_cast<float>(k) / 16384.0f + 1.0f / 32768.0f);
     }
     static int ofCutoff(float value)
     {
         const float x = (value - 100.0f - 1.0f / 128.0f) * 64.0f;
-        return check(x, value, 0);
+        return check(x, value, cutoff);
     }
     static int ofGain(float value)
     {
         const float x = (value + 16.0f - 1.0f / 32768.0f) * 16384.0f;
-        return check(x, value, 1);
+        return check(x, value, gain);
     }
     // The state both values come from, or -1.
     static int of(const Values& v)
     {
-        const int k = ofCutoff(v[0]);
-        return k >= 0 && ofGain(v[1]) == k ? k : -1;
+        const int k = ofCutoff(v.of(cutoff));
+        return k >= 0 && ofGain(v.of(gain)) == k && v == at(k) ? k : -1;
     }
-    static int check(float x, float value, int slot)
+    static int check(float x, float value, ParamID id)
     {
         if (!(x >= 0.0f && x < count))
             return -1;
         const int k = static_cast<int>(x);
-        return sameBits(at(k)[slot], value) ? k : -1;
+        return sameBits(at(k).of(id), value) ? k : -1;
     }
 };
 
@@ -76,9 +77,13 @@ private:
 
 std::string show(const Values& v)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "(%.9g, %.9g)", v[0], v[1]);
-    return text;
+    std::string text;
+    for (float value : v) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.9g", value);
+        text += (text.empty() ? "(" : ", ") + std::string(number);
+    }
+    return text + ")";
 }
 
 struct Session {
@@ -91,9 +96,9 @@ struct Session {
     std::atomic<long> overlappingBlocks{0};  // blocks during which a state call ran
     std::atomic<long> blocksStarted{0};
 
-    bool fromGrid(int slot, float value) const
+    bool fromGrid(uint64_t slot, float value) const
     {
-        if (sameBits(value, slot == 0 ? 1000.0f : 0.0f))  // the defaults
+        if (sameBits(value, Values::defaults()[slot]))
             return true;
         for (float plain : grid.plain[slot])
             if (sameBits(plain, value))
@@ -125,19 +130,25 @@ void hostThread(Session& s, long overlapWanted, long maxCalls)
         s.opSeq.fetch_add(1);
         if (set) {
             s.started.store(next);
-            if (s.p.loadState(stateBytes(StateSet::at(next)[0], StateSet::at(next)[1])) != kResultOk)
+            if (s.p.loadState(stateBytes(StateSet::at(next).of(cutoff), StateSet::at(next).of(gain))) != kResultOk)
                 s.errors.add("setState refused a valid state");
             s.completed.store(next);
             ++next;
         } else {
             host::MemoryStream stream;
-            if (s.p.component->lpVtbl->getState(s.p.component, &stream) != kResultOk || stream.bytes.size() != 8) {
+            Values v = Values::fill(-1.0f);
+            if (s.p.component->lpVtbl->getState(s.p.component, &stream) != kResultOk ||
+                !valuesOfState(stream.bytes, &v)) {
                 s.errors.add("getState failed");
             } else {
-                Values v;
-                std::memcpy(v.data(), stream.bytes.data(), 8);
-                const int kc = StateSet::ofCutoff(v[0]), kg = StateSet::ofGain(v[1]);
-                if ((kc < 0 && !s.fromGrid(0, v[0])) || (kg < 0 && !s.fromGrid(1, v[1])))
+                const int kc = StateSet::ofCutoff(v.of(cutoff)), kg = StateSet::ofGain(v.of(gain));
+                bool known = true;  // each value from a state, a change or the defaults
+                for (uint64_t k = 0; k < parameterCount; ++k) {
+                    const ParamID id = parameterRows[k].id;
+                    const bool fromState = (id == cutoff && kc >= 0) || (id == gain && kg >= 0);
+                    known = known && (fromState || s.fromGrid(k, v[k]));
+                }
+                if (!known)
                     s.errors.add("getState returned a value nobody set: " + show(v));
                 else if (kc >= 0 && kg >= 0 && kc != kg)
                     s.errors.add("getState returned halves of two states: " + show(v));
@@ -163,12 +174,12 @@ struct AudioSide {
     Session& s;
     Processor& record;
     ValueExchange& exchange = record.exchange;
-    Values model{1000.0f, 0.0f};  // what audioValues must hold
-    int adopted = -1;             // the last state the audio thread took
+    Values model = Values::defaults();  // what audioValues must hold
+    int adopted = -1;                   // the last state the audio thread took
     Snapshot snapshots[2]{};
     long quietCalls = 0, adoptions = 0, engineChecks = 0, busyValues = 0, blocks = 0;
 
-    Values audioValues() const { return {exchange.audioValues[0], exchange.audioValues[1]}; }
+    Values audioValues() const { return Values(exchange.audioValues); }
 
     void snapshot(host::ChangesCall call, int32_t index)
     {
@@ -204,9 +215,9 @@ struct AudioSide {
         }
     }
 
-    void apply(const int (&indices)[2])
+    void apply(const int (&indices)[parameterCount])
     {
-        for (int k = 0; k < 2; ++k)
+        for (uint64_t k = 0; k < parameterCount; ++k)
             if (indices[k] >= 0)
                 model[k] = s.grid.plain[k][indices[k]];
     }
@@ -217,8 +228,8 @@ struct AudioSide {
     {
         ++engineChecks;
         Engine now = record.engine, told = record.engine;
-        engineSetParameter(&told, engineParameterCutoff, values[0]);
-        engineSetParameter(&told, engineParameterGain, values[1]);
+        for (uint64_t k = 0; k < parameterCount; ++k)
+            engineSetParameter(&told, parameterRecordAt(k)->index, values[k]);
         float a[64], b[64];
         const float* in = probe.data();
         float* outA = a;
@@ -238,7 +249,7 @@ struct AudioSide {
         if (!exchangeTry(&exchange))
             return;
         const uint8_t synced = exchange.valuesSynced, loaded = exchange.stateLoaded;
-        const Values shared{exchange.sharedValues[0], exchange.sharedValues[1]};
+        const Values shared(exchange.sharedValues);
         exchangeRelease(&exchange);
         const Values audio = audioValues();
         if (synced && (loaded || shared != audio))
@@ -299,9 +310,10 @@ struct AudioSide {
 TEST(ProcessorConcurrency, StateCallsDuringProcessingMeetTheAudioThreadAsPromised)
 {
     Session s;
-    for (int k = 0; k < 2; ++k)
-        for (float plain : s.grid.plain[k])
-            ASSERT_LT(k == 0 ? StateSet::ofCutoff(plain) : StateSet::ofGain(plain), 0) << "grid and states overlap";
+    for (float plain : s.grid.plain[parameterPositionOf(cutoff)])
+        ASSERT_LT(StateSet::ofCutoff(plain), 0) << "grid and states overlap";
+    for (float plain : s.grid.plain[parameterPositionOf(gain)])
+        ASSERT_LT(StateSet::ofGain(plain), 0) << "grid and states overlap";
     s.p.activate(48000);
     AudioSide audio{s, s.p.record()};
     std::thread audioThread([&] { audio.run(); });
@@ -339,22 +351,21 @@ TEST(ProcessorConcurrency, TwoSavesAtOnceEachWriteTheirOwnWholeState)
     });
     std::thread loader([&] {
         for (int k = 0; savers.load() > 0; k = (k + 1) % StateSet::count)
-            if (p.loadState(stateBytes(StateSet::at(k)[0], StateSet::at(k)[1])) != kResultOk)
+            if (p.loadState(stateBytes(StateSet::at(k).of(cutoff), StateSet::at(k).of(gain))) != kResultOk)
                 errors.add("setState refused a valid state");
     });
     auto save = [&] {
         for (int i = 0; i < 20000 && errors.count() == 0; ++i) {
             auto stream = std::make_unique<host::MemoryStream>();  // gone right after the call
             const tresult result = p.component->lpVtbl->getState(p.component, stream.get());
-            if (result != kResultOk || stream->bytes.size() != 8 || stream->writes != 1) {
+            Values v = Values::fill(-1.0f);
+            if (result != kResultOk || !valuesOfState(stream->bytes, &v) || stream->writes != 1) {
                 errors.add("getState answered " + std::to_string(result) + " with " +
                            std::to_string(stream->bytes.size()) + " bytes in " + std::to_string(stream->writes) +
                            " writes");
                 continue;
             }
-            Values v;
-            std::memcpy(v.data(), stream->bytes.data(), 8);
-            if (StateSet::of(v) < 0 && v != Values{1000.0f, 0.0f})
+            if (StateSet::of(v) < 0 && v != Values::defaults())
                 errors.add("getState saved a pair nobody set: " + show(v));
         }
         savers.fetch_sub(1);

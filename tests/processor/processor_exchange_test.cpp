@@ -29,12 +29,12 @@ uint8_t lockByte(ProcessorUnderTest& p)
 
 Values audioValues(ProcessorUnderTest& p)
 {
-    return {p.exchange().audioValues[0], p.exchange().audioValues[1]};
+    return Values(p.exchange().audioValues);
 }
 
 Values sharedValues(ProcessorUnderTest& p)
 {
-    return {p.exchange().sharedValues[0], p.exchange().sharedValues[1]};
+    return Values(p.exchange().sharedValues);
 }
 
 struct Flags {
@@ -118,8 +118,8 @@ TEST(ValueExchange, InitializeLeavesTheSetsAgreedAndTheLockFree)
     ProcessorUnderTest p;
     EXPECT_EQ(flags(p), (Flags{1, 0}));
     EXPECT_EQ(lockByte(p), 0);
-    EXPECT_EQ(audioValues(p), (Values{1000.0f, 0.0f}));
-    EXPECT_EQ(sharedValues(p), (Values{1000.0f, 0.0f}));
+    EXPECT_EQ(audioValues(p), Values::defaults());
+    EXPECT_EQ(sharedValues(p), Values::defaults());
 }
 
 TEST(ValueExchange, WithTheLockFreeAChangeReachesBothSetsAndTheEngineBeforeTheBlock)
@@ -134,8 +134,8 @@ TEST(ValueExchange, WithTheLockFreeAChangeReachesBothSetsAndTheEngineBeforeTheBl
     });
     p.run(ones(8), &hooked);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0], (Values{1000.0f, 20.0f}));
-    EXPECT_EQ(seen[1], (Values{1000.0f, 20.0f}));
+    EXPECT_EQ(seen[0], defaultsWith(gain, 20.0f));
+    EXPECT_EQ(seen[1], defaultsWith(gain, 20.0f));
     EXPECT_EQ(flags(p), (Flags{1, 0}));
     EXPECT_EQ(lockByte(p), 0);
 }
@@ -150,7 +150,7 @@ TEST(ValueExchange, AChangeTakenWhileGetStateHoldsTheLockReachesTheSharedSetAndE
     const std::vector<float> outA = t.a.run(in, &changes);
     EXPECT_EQ(audioValues(t.a)[1], 16.0f);
     EXPECT_NE(audioValues(t.a)[0], 1000.0f) << "taken after the block, still without the lock";
-    EXPECT_EQ(sharedValues(t.a), (Values{1000.0f, 0.0f})) << "the shared set waits for the lock";
+    EXPECT_EQ(sharedValues(t.a), Values::defaults()) << "the shared set waits for the lock";
     EXPECT_EQ(outA, t.b.run(in)) << "the engine did not get the change";
     releaseLock(t.a);
 
@@ -196,8 +196,8 @@ TEST(ValueExchange, AChangeTakenWhileSetStateHoldsTheLockGivesWayToTheState)
 
     ASSERT_EQ(t.b.loadState(stateBytes(300.0f, -6.0f)), kResultOk);
     EXPECT_EQ(t.a.run(in2), t.b.run(in2));
-    EXPECT_EQ(audioValues(t.a), (Values{300.0f, -6.0f}));
-    EXPECT_EQ(t.a.values(), (Values{300.0f, -6.0f}));
+    EXPECT_EQ(audioValues(t.a), defaultsWith(cutoff, 300.0f).with(gain, -6.0f));
+    EXPECT_EQ(t.a.values(), defaultsWith(cutoff, 300.0f).with(gain, -6.0f));
 }
 
 // With the sets agreed, a pass with queues tries the lock only after the
@@ -216,11 +216,11 @@ TEST(ValueExchange, AStateLoadedJustBeforeTheLateLockAttemptWins)
     });
     const std::vector<float> in = noise(32), in2 = noise(32, 2);
     EXPECT_EQ(t.a.run(in, &hooked), t.b.run(in)) << "the change reached the engine past the pending state";
-    EXPECT_EQ(audioValues(t.a), (Values{300.0f, -6.0f}));
+    EXPECT_EQ(audioValues(t.a), defaultsWith(cutoff, 300.0f).with(gain, -6.0f));
     EXPECT_EQ(flags(t.a), (Flags{1, 0}));
     ASSERT_EQ(t.b.loadState(stateBytes(300.0f, -6.0f)), kResultOk);
     EXPECT_EQ(t.a.run(in2), t.b.run(in2));
-    EXPECT_EQ(t.a.values(), (Values{300.0f, -6.0f}));
+    EXPECT_EQ(t.a.values(), defaultsWith(cutoff, 300.0f).with(gain, -6.0f));
 }
 
 TEST(ValueExchange, AStateIsAdoptedEvenWhenGetStateCameBetween)
@@ -228,11 +228,11 @@ TEST(ValueExchange, AStateIsAdoptedEvenWhenGetStateCameBetween)
     Twin t;
     ASSERT_EQ(t.a.loadState(stateBytes(300.0f, -6.0f)), kResultOk);
     ASSERT_EQ(t.b.loadState(stateBytes(300.0f, -6.0f)), kResultOk);
-    EXPECT_EQ(t.a.values(), (Values{300.0f, -6.0f}));
+    EXPECT_EQ(t.a.values(), defaultsWith(cutoff, 300.0f).with(gain, -6.0f));
     EXPECT_EQ(flags(t.a), (Flags{0, 1})) << "getState leaves the state pending";
     const std::vector<float> in = noise(32);
     EXPECT_EQ(t.a.run(in), t.b.run(in));
-    EXPECT_EQ(audioValues(t.a), (Values{300.0f, -6.0f}));
+    EXPECT_EQ(audioValues(t.a), defaultsWith(cutoff, 300.0f).with(gain, -6.0f));
 }
 
 TEST(ValueExchange, WithoutParameterChangesOnlyTheReconciliationRuns)
@@ -283,10 +283,10 @@ TEST(ValueExchange, FlagsFollowTheOperations)
     EXPECT_EQ(flags(p), (Flags{1, 0}));
     ASSERT_EQ(p.loadState(stateBytes(100.0f, 1.0f)), kResultOk);
     EXPECT_EQ(flags(p), (Flags{0, 1}));
-    EXPECT_EQ(audioValues(p), (Values{1000.0f, 0.0f})) << "setState leaves the audio thread's values alone";
+    EXPECT_EQ(audioValues(p), Values::defaults()) << "setState leaves the audio thread's values alone";
     p.run(ones(4));
     EXPECT_EQ(flags(p), (Flags{1, 0}));
-    EXPECT_EQ(audioValues(p), (Values{100.0f, 1.0f}));
+    EXPECT_EQ(audioValues(p), defaultsWith(cutoff, 100.0f).with(gain, 1.0f));
 }
 
 }  // namespace

@@ -5,26 +5,11 @@
 // four-lane glide, rounding or flush-to-zero differed would change it.
 #include <cstdint>
 
+#include "tests/processor/fingerprint.h"
 #include "tests/processor/processor_under_test.h"
 
 namespace proc {
 namespace {
-
-// FNV-1a over the four bytes of each sample, lowest byte first, so that the
-// number does not depend on the machine's byte order.
-class Fingerprint {
-public:
-    void add(const std::vector<float>& samples)
-    {
-        for (float sample : samples)
-            for (int shift = 0; shift < 32; shift += 8)
-                hash_ = (hash_ ^ ((test::floatBits(sample) >> shift) & 0xFF)) * 0x100000001B3ull;
-    }
-    uint64_t value() const { return hash_; }
-
-private:
-    uint64_t hash_ = 0xCBF29CE484222325ull;
-};
 
 // Blocks of changing sizes with changes of either parameter, of both at once
 // (both glides, the four-lane path) and none (settled), at offset 0 and later,

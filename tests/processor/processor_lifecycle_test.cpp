@@ -6,6 +6,7 @@
 
 #include "host/text.h"
 #include "tests/processor/processor_under_test.h"
+#include "tests/support/engine_references.h"
 
 namespace proc {
 namespace {
@@ -218,7 +219,7 @@ TEST(ProcessorLife, SecondInitializeIsRefusedAndChangesNothing)
     host::HostContext other;
     EXPECT_EQ(p.component->lpVtbl->initialize(p.component, &other), kResultFalse);
     EXPECT_EQ(p.component->lpVtbl->initialize(p.component, &p.context), kResultFalse);
-    EXPECT_EQ(p.values(), (Values{500.0f, 6.0f}));
+    EXPECT_EQ(p.values(), defaultsWith(cutoff, 500.0f).with(gain, 6.0f));
     EXPECT_FALSE(writesSilence(p)) << "processing stays enabled";
     EXPECT_EQ(other.queries, 0);
 }
@@ -229,10 +230,10 @@ TEST(ProcessorLife, TerminateKeepsTheValuesAndInitializeStartsOver)
     moveOffDefaults(p);
     ASSERT_EQ(p.component->lpVtbl->setActive(p.component, 0), kResultOk);
     EXPECT_EQ(p.component->lpVtbl->terminate(p.component), kResultOk);
-    EXPECT_EQ(p.values(), (Values{500.0f, 6.0f}));
+    EXPECT_EQ(p.values(), defaultsWith(cutoff, 500.0f).with(gain, 6.0f));
 
     EXPECT_EQ(p.component->lpVtbl->initialize(p.component, &p.context), kResultOk);
-    EXPECT_EQ(p.values(), (Values{1000.0f, 0.0f}));
+    EXPECT_EQ(p.values(), Values::defaults());
     EXPECT_TRUE(writesSilence(p)) << "no setActive(true) since initialize";
     // The bus flags started over too: activating only the input is not enough.
     EXPECT_EQ(p.component->lpVtbl->activateBus(p.component, kAudio, kInput, 0, 1), kResultOk);
@@ -246,7 +247,7 @@ TEST(ProcessorLife, InitializeWithoutContextStillCountsAsNotInitialized)
     ProcessorUnderTest p;
     ASSERT_EQ(p.component->lpVtbl->terminate(p.component), kResultOk);
     EXPECT_EQ(p.component->lpVtbl->initialize(p.component, nullptr), kResultOk);
-    EXPECT_EQ(p.values(), (Values{1000.0f, 0.0f}));
+    EXPECT_EQ(p.values(), Values::defaults());
     EXPECT_EQ(p.component->lpVtbl->initialize(p.component, &p.context), kResultOk);
     EXPECT_EQ(p.component->lpVtbl->initialize(p.component, &p.context), kResultFalse);
 }
@@ -313,9 +314,8 @@ std::vector<float> referenceBlock(ProcessorUnderTest& p)
 
 bool isTheReferenceAt48k(const std::vector<float>& out)
 {
-    const uint32_t expected[] = {0x3F80084F, 0x3F802FB3, 0x3F80703A, 0x3F80C4F2};
     for (size_t i = 0; i < 4; ++i)
-        if (test::floatBits(out[i]) != expected[i])
+        if (test::floatBits(out[i]) != test::referenceGlidingBits[i])
             return false;
     return true;
 }
@@ -398,8 +398,8 @@ TEST(ProcessorSampleRate, ASampleSizeThatCannotBeProcessedIsRefusedAndTheSetupKe
 // loaded while playing glides to them like any change at offset 0.
 TEST(ProcessorActivation, AStateLoadedBeforeActivationPlaysWithoutAGlide)
 {
-    const uint32_t settled[] = {0x3F85A1F6, 0x3F906620, 0x3F9A3696, 0x3FA328E5};  // 6 dB before activation
-    const uint32_t gliding[] = {0x3F80084F, 0x3F802FB3, 0x3F80703A, 0x3F80C4F2};  // 6 dB at the first block
+    const auto& settled = test::referenceSettledBits;  // 6 dB before activation
+    const auto& gliding = test::referenceGlidingBits;  // 6 dB at the first block
     for (bool beforeActivation : {true, false}) {
         SCOPED_TRACE(beforeActivation ? "loaded before setActive(true)" : "loaded while active");
         ProcessorUnderTest p;
@@ -411,7 +411,7 @@ TEST(ProcessorActivation, AStateLoadedBeforeActivationPlaysWithoutAGlide)
         const std::vector<float> out = p.run(ones(4));
         for (size_t i = 0; i < 4; ++i)
             EXPECT_EQ(test::floatBits(out[i]), (beforeActivation ? settled : gliding)[i]) << "sample " << i;
-        EXPECT_EQ(p.values(), (Values{1000.0f, 6.0f}));
+        EXPECT_EQ(p.values(), defaultsWith(gain, 6.0f));
     }
 }
 
@@ -424,7 +424,7 @@ TEST(ProcessorSampleRate, SetupProcessingChangesNothingElse)
     EXPECT_EQ(p.setupProcessing(96000), kResultOk);
     EXPECT_EQ(r->valuesSynced, synced);
     EXPECT_EQ(r->stateLoaded, loaded);
-    EXPECT_EQ(p.values(), (Values{500.0f, 6.0f}));
+    EXPECT_EQ(p.values(), defaultsWith(cutoff, 500.0f).with(gain, 6.0f));
     EXPECT_FALSE(writesSilence(p));
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "tests/processor/processor_under_test.h"
+#include "tests/support/engine_references.h"
 
 namespace proc {
 namespace {
@@ -17,10 +18,9 @@ TEST(ProcessorOutput, AGainChangeAtOffsetZeroShapesTheBlockItArrivesWith)
     p.activate(48000);
     host::ParameterChanges changes({{gain, 0, gainNormalized(6)}});
     const std::vector<float> out = p.run(ones(4), &changes);
-    const uint32_t expected[] = {0x3F80084F, 0x3F802FB3, 0x3F80703A, 0x3F80C4F2};  // 1.0002536 ... 1.0060103
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(test::floatBits(out[i]), expected[i]) << "sample " << i << ": " << out[i];
-    EXPECT_EQ(p.values(), (Values{1000.0f, 6.0f}));
+        EXPECT_EQ(test::floatBits(out[i]), test::referenceGlidingBits[i]) << "sample " << i << ": " << out[i];
+    EXPECT_EQ(p.values(), defaultsWith(gain, 6.0f));
 }
 
 TEST(ProcessorOutput, DefaultsLeaveTheSignalAsItIs)
@@ -75,10 +75,10 @@ TEST(ProcessorChanges, CutoffFromFirstPointToLastPointAcrossTheBlock)
     p.activate();
     host::ParameterChanges changes({{cutoff, 0, 0.0}, {cutoff, 100, 1.0}});
     p.run(noise(128), &changes);
-    EXPECT_EQ(p.values(), (Values{20000.0f, 0.0f}));
+    EXPECT_EQ(p.values(), defaultsWith(cutoff, 20000.0f));
     host::ParameterChanges first({{cutoff, 0, 0.0}, {cutoff, 0, 1.0}});
     p.run(noise(128), &first);
-    EXPECT_EQ(p.values(), (Values{20.0f, 0.0f}));
+    EXPECT_EQ(p.values(), defaultsWith(cutoff, 20.0f));
 }
 
 TEST(ProcessorChanges, NormalizedValuesOutsideZeroToOneAreClamped)
@@ -87,15 +87,15 @@ TEST(ProcessorChanges, NormalizedValuesOutsideZeroToOneAreClamped)
     const struct {
         ParamID id;
         double value;
-        Values expected;
-    } cases[] = {{cutoff, 2.0, {20000.0f, 0.0f}}, {cutoff, -1.0, {20.0f, 0.0f}}, {cutoff, inf, {20000.0f, 0.0f}},
-                 {cutoff, -inf, {20.0f, 0.0f}},   {gain, 7.0, {1000.0f, 20.0f}}, {gain, -inf, {1000.0f, -20.0f}}};
+        float expected;  // the others stay at their defaults
+    } cases[] = {{cutoff, 2.0, 20000.0f}, {cutoff, -1.0, 20.0f}, {cutoff, inf, 20000.0f},
+                 {cutoff, -inf, 20.0f},   {gain, 7.0, 20.0f},    {gain, -inf, -20.0f}};
     for (const auto& t : cases) {
         ProcessorUnderTest p;
         p.activate();
         host::ParameterChanges changes({{t.id, 0, t.value}});
         p.run(ones(8), &changes);
-        EXPECT_EQ(p.values(), t.expected) << t.id << " " << t.value;
+        EXPECT_EQ(p.values(), defaultsWith(t.id, t.expected)) << t.id << " " << t.value;
     }
 }
 
@@ -112,7 +112,7 @@ TEST(ProcessorChanges, ForeignIdsNullQueuesAndEmptyQueuesAreSkipped)
     host::ParameterChanges empty;
     empty.queueOf(gain);  // a queue without points
     p.run(ones(8), &empty);
-    EXPECT_EQ(p.values(), (Values{1000.0f, 0.0f}));
+    EXPECT_EQ(p.values(), Values::defaults());
 }
 
 TEST(ProcessorChanges, ANanValueIsSkippedAndTheQueuesLaterPointStillCounts)
@@ -125,7 +125,7 @@ TEST(ProcessorChanges, ANanValueIsSkippedAndTheQueuesLaterPointStillCounts)
     p.activate();
     host::ParameterChanges changes({{gain, 0, 0.75}, {gain, 8, -nan}});
     p.run(ones(16), &changes);
-    EXPECT_EQ(p.values(), (Values{1000.0f, 10.0f}));
+    EXPECT_EQ(p.values(), defaultsWith(gain, 10.0f));
 }
 
 // The silence path, with the outputs spread over buses and channels that the
@@ -168,7 +168,7 @@ TEST(ProcessorSilence, EveryOutputChannelOfEveryBusIsZeroedAndChangesStillApply)
     EXPECT_EQ(inBus.silenceFlags, 0x5u) << "silence flags are neither read nor written";
     EXPECT_EQ(outBuses[0].silenceFlags, 0x2u);
     EXPECT_EQ(outBuses[1].silenceFlags, 0u);
-    EXPECT_EQ(p.values(), (Values{20.0f, 6.0f}));
+    EXPECT_EQ(p.values(), defaultsWith(cutoff, 20.0f).with(gain, 6.0f));
 }
 
 TEST(ProcessorSilence, ChangesTakenWhileSilentReachTheEngine)
@@ -207,7 +207,7 @@ TEST(ProcessorEmptyBlock, WritesNothingButAppliesTheChanges)
         EXPECT_EQ(p.processMono(in, out, 0, &changes), kResultOk);
         for (float sample : out)
             EXPECT_TRUE(sameBits(sample, sentinel));
-        EXPECT_EQ(p.values(), (Values{20000.0f, 20.0f}));
+        EXPECT_EQ(p.values(), defaultsWith(cutoff, 20000.0f).with(gain, 20.0f));
         float inAgain[4] = {1, 2, 3, 4};
         EXPECT_EQ(std::memcmp(in, inAgain, sizeof in), 0);
     }
@@ -221,7 +221,7 @@ TEST(ProcessorEmptyBlock, NoBuffersAtAllIsFine)
     ProcessData data{};
     data.inputParameterChanges = &changes;
     EXPECT_EQ(p.process(&data), kResultOk);
-    EXPECT_EQ(p.values(), (Values{1000.0f, 20.0f}));
+    EXPECT_EQ(p.values(), defaultsWith(gain, 20.0f));
 }
 
 TEST(ProcessorInPlace, OneBufferForInputAndOutputGivesTheSameOutput)
@@ -343,7 +343,7 @@ TEST(ProcessorBuffers, AMissingInputOrOutputMeansSilenceAndNoEngine)
         broken.data.inputParameterChanges = &changes;
         ASSERT_EQ(p.process(&broken.data), kResultOk);
         EXPECT_EQ(broken.outSamples[0], std::vector<float>(32, t.outputExists ? 0.0f : sentinel));
-        EXPECT_EQ(p.values(), (Values{1000.0f, 16.0f})) << "the changes still apply";
+        EXPECT_EQ(p.values(), defaultsWith(gain, 16.0f)) << "the changes still apply";
         // The reference filters its first block with the same change.
         const std::vector<float> in = noise(64, 9);
         float unused = 0.0f;
@@ -368,7 +368,7 @@ TEST(ProcessorBuffers, ANegativeSampleCountTouchesNoBuffer)
         EXPECT_EQ(p.process(&block.data), kResultOk);
         for (const auto& channel : block.outSamples)
             EXPECT_EQ(channel, std::vector<float>(16, sentinel));
-        EXPECT_EQ(p.values(), (Values{20.0f, 0.0f}));
+        EXPECT_EQ(p.values(), defaultsWith(cutoff, 20.0f));
         const std::vector<float> in = noise(64, 4);
         float unused = 0.0f;
         reference.processMono(&unused, &unused, 0, &same);
@@ -406,7 +406,7 @@ TEST(ProcessorSampleSize, ABlockOfAnotherWidthIsNeverReadAsFloats)
         EXPECT_EQ(p.process(&data), kInvalidArgument);
         EXPECT_EQ(out, std::vector<double>(32, size == kSample64 ? 0.0 : 1e300)) << "silence in the buffers' width";
         EXPECT_EQ(in, inBefore);
-        EXPECT_EQ(p.values(), (Values{1000.0f, 0.0f}));
+        EXPECT_EQ(p.values(), Values::defaults());
         const std::vector<float> block = noise(64, 6);
         host::ParameterChanges later({{gain, 0, 0.9}}), same({{gain, 0, 0.9}});
         EXPECT_EQ(p.run(block, &later), reference.run(block, &same));
@@ -450,7 +450,7 @@ TEST(ProcessorChanges, AListClaimingBillionsOfQueuesIsReadOnlyUpToABound)
     p.run(ones(32), &changes);
     EXPECT_GT(changes.reads, 2);
     EXPECT_LE(changes.reads, 2 * 1024) << "queues read by the two calls around the block";
-    EXPECT_EQ(p.values(), (Values{1000.0f, 20.0f}));
+    EXPECT_EQ(p.values(), defaultsWith(gain, 20.0f));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ protected:
 TEST_F(RealTime, TheModulesOwnCallsAreCounted)
 {
     ProcessorUnderTest p;
-    host::MemoryStream stream({}, 16);  // its own calls allocate nothing
+    host::MemoryStream stream({}, 2 * stateSizeMax);  // its own calls allocate nothing
     const Counts saved = countCalls([&] { EXPECT_EQ(p.component->lpVtbl->getState(p.component, &stream), kResultOk); });
     EXPECT_EQ(saved.malloc, 1);
     EXPECT_EQ(saved.free, 1);

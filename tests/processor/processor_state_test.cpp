@@ -37,7 +37,7 @@ TEST(ProcessorState, SavedBytesLoadBackAndMarkTheStateForTheAudioThread)
 TEST(ProcessorState, OutOfRangeAndInfiniteValuesAreClamped)
 {
     const struct {
-        Values in, stored;
+        std::array<float, 2> in, stored;  // Cutoff and Gain, as the 8-byte layout holds them
     } cases[] = {
         {{50000.0f, -30.0f}, {20000.0f, -20.0f}},
         {{inf, -inf}, {20000.0f, -20.0f}},
@@ -53,8 +53,8 @@ TEST(ProcessorState, OutOfRangeAndInfiniteValuesAreClamped)
         ProcessorUnderTest p;
         EXPECT_EQ(p.loadState(stateBytes(t.in[0], t.in[1])), kResultOk) << t.in[0] << ", " << t.in[1];
         const Values got = p.values();
-        EXPECT_TRUE(sameBits(got[0], t.stored[0]) && sameBits(got[1], t.stored[1]))
-            << t.in[0] << ", " << t.in[1] << " gave " << got[0] << ", " << got[1];
+        EXPECT_TRUE(sameBits(got.of(cutoff), t.stored[0]) && sameBits(got.of(gain), t.stored[1]))
+            << t.in[0] << ", " << t.in[1] << " gave " << got.of(cutoff) << ", " << got.of(gain);
     }
 }
 
@@ -75,8 +75,8 @@ TEST(ProcessorState, TheReadsAndWritesOwnResultIsNotExamined)
     host::MemoryStream out;
     out.writeResult = kResultFalse;
     EXPECT_EQ(p.component->lpVtbl->getState(p.component, &out), kResultOk);
-    EXPECT_EQ(out.bytes, stateBytes(500.0f, 6.0f));
-    EXPECT_EQ(out.logText(), (std::vector<std::string>{"write 8"}));
+    EXPECT_EQ(out.bytes, test::savedStateBytes(500.0f, 6.0f));
+    EXPECT_EQ(out.logText(), (std::vector<std::string>{"write " + std::to_string(stateSize)}));
 }
 
 // A processor with values off their defaults and its flags in a known state:
@@ -92,7 +92,7 @@ struct Prepared {
         }
         synced = p.exchange().valuesSynced;
         loaded = p.exchange().stateLoaded;
-        shared = {p.exchange().sharedValues[0], p.exchange().sharedValues[1]};
+        shared = Values(p.exchange().sharedValues);
         EXPECT_EQ(synced, pending ? 0 : 1);
         EXPECT_EQ(loaded, pending ? 1 : 0);
     }
@@ -169,7 +169,7 @@ TEST(ProcessorState, TheLargestStreamIsReadWholeInOneCall)
     EXPECT_EQ(stream.reads, 1);
 }
 
-TEST(ProcessorState, GetStateFailsUnlessTheWriteReportsEightBytes)
+TEST(ProcessorState, GetStateFailsUnlessTheWriteReportsTheWholeState)
 {
     const struct {
         const char* what;
@@ -178,8 +178,9 @@ TEST(ProcessorState, GetStateFailsUnlessTheWriteReportsEightBytes)
     } cases[] = {
         {"half written", [](host::MemoryStream& s) { s.maxWriteChunk = 4; }, 4},
         {"nothing written", [](host::MemoryStream& s) { s.failWrite = true; }, 0},
-        {"more reported than asked", [](host::MemoryStream& s) { s.reportedWritten = 9; }, 8},
-        {"a negative count", [](host::MemoryStream& s) { s.reportedWritten = -1; }, 8},
+        {"more reported than asked", [](host::MemoryStream& s) { s.reportedWritten = int32_t{stateSize + 1}; },
+         stateSize},
+        {"a negative count", [](host::MemoryStream& s) { s.reportedWritten = -1; }, stateSize},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.what);
@@ -187,11 +188,12 @@ TEST(ProcessorState, GetStateFailsUnlessTheWriteReportsEightBytes)
         host::MemoryStream stream;
         t.prepare(stream);
         EXPECT_EQ(prepared.p.component->lpVtbl->getState(prepared.p.component, &stream), kResultFalse);
-        EXPECT_EQ(stream.logText(), (std::vector<std::string>{"write 8"})) << "one write, no second attempt";
+        EXPECT_EQ(stream.logText(), (std::vector<std::string>{"write " + std::to_string(stateSize)}))
+            << "one write, no second attempt";
         EXPECT_EQ(stream.bytes.size(), t.bytesLeft);
         EXPECT_EQ(prepared.p.exchange().valuesSynced, 0);
         EXPECT_EQ(prepared.p.exchange().stateLoaded, 0);
-        EXPECT_EQ(prepared.p.values(), (Values{500.0f, 6.0f}));
+        EXPECT_EQ(prepared.p.values(), defaultsWith(cutoff, 500.0f).with(gain, 6.0f));
     }
     ProcessorUnderTest p;
     EXPECT_EQ(p.component->lpVtbl->getState(p.component, nullptr), kResultFalse);
@@ -204,8 +206,7 @@ TEST(ProcessorState, NeitherCallTouchesTheAudioThreadsValues)
     p.activate();
     ASSERT_EQ(p.loadState(stateBytes(50.0f, -12.0f)), kResultOk);
     p.saveState();
-    EXPECT_EQ(p.exchange().audioValues[0], 1000.0f);
-    EXPECT_EQ(p.exchange().audioValues[1], 0.0f);
+    EXPECT_EQ(Values(p.exchange().audioValues), Values::defaults());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/processor/processor_under_test.h"
 
+#include "core/state_format.h"
+
 namespace proc {
 
 ProcessorUnderTest::ProcessorUnderTest()
@@ -66,13 +68,20 @@ std::vector<uint8_t> ProcessorUnderTest::saveState()
     return stream.bytes;
 }
 
+bool valuesOfState(const std::vector<uint8_t>& bytes, Values* values)
+{
+    if (bytes.size() != stateSize)
+        return false;
+    const uint8_t* saved = bytes.data() + stateSize - stateWrittenLayout.savedCount * sizeof(float);
+    for (size_t slot = 0; slot < stateWrittenLayout.savedCount; ++slot)
+        std::memcpy(&values->of(stateWrittenLayout.saved[slot]), saved + sizeof(float) * slot, sizeof(float));
+    return true;
+}
+
 Values ProcessorUnderTest::values()
 {
-    const std::vector<uint8_t> bytes = saveState();
-    Values values{-1.0f, -1.0f};
-    EXPECT_EQ(bytes.size(), 8u);
-    if (bytes.size() == 8)
-        std::memcpy(values.data(), bytes.data(), 8);
+    Values values = Values::fill(-1.0f);
+    EXPECT_TRUE(valuesOfState(saveState(), &values)) << "getState wrote no state of the written layout";
     return values;
 }
 

@@ -15,14 +15,16 @@
 #include "host/mono_block.h"
 #include "host/parameter_changes.h"
 #include "tests/support/bundle.h"
+#include "tests/support/parameter_values.h"
 #include "tests/support/state_bytes.h"
 #include "vst3/processor.h"
 
 namespace proc {
 
-// The IDs as a host sees them (deliberately not taken from the module's tables).
-inline constexpr ParamID cutoff = 0x6a566fcd;
-inline constexpr ParamID gain = 0x686af6ff;
+// The IDs as a host sees them; tests/parameters holds the rows to the
+// published values.
+inline constexpr ParamID cutoff = dataCutoffParameterId;
+inline constexpr ParamID gain = dataGainParameterId;
 
 // Gain's mapping is linear over -20..20 dB.
 inline double gainNormalized(double db)
@@ -30,8 +32,13 @@ inline double gainNormalized(double db)
     return (db + 20.0) / 40.0;
 }
 
-// The two plain values of a state, Cutoff (Hz) then Gain (dB).
-using Values = std::array<float, 2>;
+// Plain values by row position, one per parameter row.
+using test::defaultsWith;
+using test::Values;
+
+// The values of a saved state's bytes, read by the layout saves are written
+// in; false when the bytes are not of its length.
+bool valuesOfState(const std::vector<uint8_t>& bytes, Values* values);
 
 // The processor's state bytes: two little-endian floats, and anything after them.
 using test::stateBytes;

@@ -13,11 +13,13 @@ ValueGrid learnValueGrid()
     float sample = 0.0f;
     for (int i = 0; i < ValueGrid::size; ++i) {
         grid.normalized[i] = i / 16.0;
-        host::ParameterChanges changes({{cutoff, 0, grid.normalized[i]}, {gain, 0, grid.normalized[i]}});
+        host::ParameterChanges changes;
+        for (const ParameterRow& row : parameterRows)
+            changes.add({row.id, 0, grid.normalized[i]});
         p.processMono(&sample, &sample, 0, &changes);
         const Values values = p.values();
-        grid.plain[0][i] = values[0];
-        grid.plain[1][i] = values[1];
+        for (uint64_t k = 0; k < parameterCount; ++k)
+            grid.plain[k][i] = values[k];
     }
     return grid;
 }
@@ -25,12 +27,14 @@ ValueGrid learnValueGrid()
 BlockPlan randomBlock(std::mt19937& random, host::ParameterChanges& changes, const ValueGrid& grid, int32_t maxSamples)
 {
     auto below = [&random](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
-    BlockPlan plan{below(maxSamples + 1), {-1, -1}, {-1, -1}};
+    BlockPlan plan{below(maxSamples + 1), {}, {}};
+    for (uint64_t k = 0; k < parameterCount; ++k)
+        plan.before[k] = plan.after[k] = -1;
     changes.clear();
-    const ParamID ids[2] = {cutoff, gain};
-    const int first = below(2);  // queue order varies
-    for (int j = 0; j < 2; ++j) {
-        const int k = (first + j) % 2;
+    constexpr int count = static_cast<int>(parameterCount);
+    const int first = below(count);  // queue order varies
+    for (int j = 0; j < count; ++j) {
+        const int k = (first + j) % count;
         if (below(10) < 4)
             continue;
         const int points = 1 + below(3);
@@ -43,7 +47,7 @@ BlockPlan randomBlock(std::mt19937& random, host::ParameterChanges& changes, con
         int index = 0;
         for (int n = 0; n < points; ++n) {
             index = below(ValueGrid::size);
-            changes.add({ids[k], offsets[n], grid.normalized[index]});
+            changes.add({parameterRows[k].id, offsets[n], grid.normalized[index]});
             if (n == 0 && offsets[0] == 0)
                 plan.before[k] = index;
         }

@@ -2,7 +2,7 @@
 # stage: short fuzz runs
 # Builds the libFuzzer targets (module and fuzzers under AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build/fuzz and runs each for a bounded time
-# on its seed corpus, all four side by side. A crash, a sanitizer report, a
+# on its seed corpus, all side by side. A crash, a sanitizer report, a
 # leak, a slow input or a broken invariant fails the stage; the input that
 # did it is left in build/fuzz/runs/<target>/artifacts/.
 # SHELVIX_FUZZ_SECONDS sets the time per fuzzer (30 by default).
@@ -10,7 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${SHELVIX_FUZZ_SECONDS:-30}
 build=build/fuzz
-fuzzers=(state text audio call_order)
+# The targets fuzz/targets.cmake lists.
+read -ra fuzzers <<<"$(sed -n 's/^set(SHELVIX_FUZZERS \(.*\))$/\1/p' fuzz/targets.cmake)"
+[ ${#fuzzers[@]} -gt 0 ] || { echo "no fuzz targets in fuzz/targets.cmake" >&2; exit 1; }
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" --target "${fuzzers[@]/#/fuzz_}"

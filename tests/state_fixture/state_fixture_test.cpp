@@ -12,6 +12,7 @@
 #include "host/text.h"
 #include "metadata/parameters.h"
 #include "tests/support/bundle.h"
+#include "tests/support/state_bytes.h"
 
 namespace {
 
@@ -73,10 +74,12 @@ TEST_F(StateFixture, HoldsThePlainValuesAsLittleEndianFloats)
     EXPECT_EQ(fixture, expected);
 }
 
-TEST_F(StateFixture, ProcessorWritesBackTheBytesItRead)
+// In the layout saves are written in: while that is the 8-byte one, the
+// fixture's own bytes.
+TEST_F(StateFixture, ProcessorWritesBackTheValuesItRead)
 {
     ASSERT_TRUE(plugin->loadState(fixture));
-    EXPECT_EQ(plugin->saveState(), fixture);
+    EXPECT_EQ(plugin->saveState(), test::savedStateBytes(500.0f, 6.0f));
 }
 
 TEST_F(StateFixture, ControllerShowsTheSavedValues)

@@ -96,9 +96,8 @@ TEST_F(Automation, PointsOfTwoParametersGivenInSamplesAndMillisecondsLandOnTheir
 TEST_F(Automation, ARampStepsEveryRampStepSamplesFromItsFirstPoint)
 {
     // From 0 dB at sample 1000 to 12 dB at sample 5800, linear in normalized
-    // value, one step every 100 samples counted from sample 1000; block 256.
-    const std::vector<float> out =
-        render({"--set", "Cutoff=400", "--automate", "Gain=1000:0,5800:12", "--ramp-step", "100", "--block", "256"});
+    // value, one step every 100 samples counted from sample 1000; blocks
+    // longer than a step, and shorter, which start inside steps.
     const double from = instance->plainToNormalized(dataGainParameterId, 0);
     const double to = instance->plainToNormalized(dataGainParameterId, 12);
     std::vector<Change> changes;
@@ -107,8 +106,12 @@ TEST_F(Automation, ARampStepsEveryRampStepSamplesFromItsFirstPoint)
         changes.push_back({step, engineParameterGain,
                            tooltest::pluginPlainOfNormalized(*instance, dataGainParameterId, normalized, -20, 20)});
     }
-    tooltest::ReferenceShelf shelf(rate, cutoff(400), gain(0));
-    EXPECT_EQ(firstDifference(out, referenceWithChanges(shelf, input, changes)), -1);
+    for (const char* block : {"256", "32"}) {
+        const std::vector<float> out = render(
+            {"--set", "Cutoff=400", "--automate", "Gain=1000:0,5800:12", "--ramp-step", "100", "--block", block});
+        tooltest::ReferenceShelf shelf(rate, cutoff(400), gain(0));
+        EXPECT_EQ(firstDifference(out, referenceWithChanges(shelf, input, changes)), -1) << "block " << block;
+    }
 }
 
 TEST_F(Automation, TheFirstPointHoldsFromTheStartWithoutAGlide)

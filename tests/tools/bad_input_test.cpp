@@ -66,10 +66,14 @@ protected:
         std::vector<float> oneBad = mono;
         oneBad[1200] = std::numeric_limits<float>::quiet_NaN();  // at 0.025 s
         tooltest::writeAudio(folder / "one-nan.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, oneBad);
-        // Past the first 65536 frames, which the tool reads as one piece.
+        // Late in the first chunk the tool reads.
         std::vector<float> longer = tooltest::noise(130000, 0.5f, 3);
         longer[120000] = std::numeric_limits<float>::quiet_NaN();  // at 2.5 s
         tooltest::writeAudio(folder / "late-nan.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, longer);
+        // Past the tool's first chunks of 131072 frames (mono in and out).
+        std::vector<float> later = tooltest::noise(320000, 0.5f, 4);
+        later[300000] = std::numeric_limits<float>::quiet_NaN();  // at 6.25 s
+        tooltest::writeAudio(folder / "later-nan.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, later);
     }
     std::map<std::string, std::string> contents() const
     {
@@ -135,6 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NonFiniteSampleLateInTheFile",
                  {"render", "%", "@/late-nan.wav", "@/out.wav"},
                  {"holds 1 non-finite sample (", "the first at 2.500 s (sample 120000)"},
+                 1},
+        BadInput{"NonFiniteSampleAfterTheFirstChunks",
+                 {"render", "%", "@/later-nan.wav", "@/out.wav"},
+                 {"holds 1 non-finite sample (", "the first at 6.250 s (sample 300000)"},
                  1},
         BadInput{"ChannelBeyondTheFile",
                  {"render", "%", "@/stereo.wav", "@/out.wav", "--channel", "3"},
@@ -229,7 +237,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {"render", "%", "@/mono.wav", "@/out.ogg", "--sample-format", "pcm16"},
                  {"--sample-format pcm16", "cannot hold"},
                  2},
-        BadInput{"Lv2BundleToRender", {"render", "@/echo.lv2", "@/mono.wav", "@/out.wav"}, {"is an LV2 bundle"}, 1},
+        BadInput{"Lv2BundleWithoutPlugin",
+                 {"render", "@/echo.lv2", "@/mono.wav", "@/out.wav"},
+                 {"broken LV2 bundle", "echo.lv2", "describes no plug-in"},
+                 1},
+        BadInput{"PluginOfAVst3Bundle",
+                 {"render", "%", "@/mono.wav", "@/out.wav", "--plugin", "example.velkaran.shelvix"},
+                 {"a VST 3 bundle holds one plug-in"},
+                 2},
         BadInput{"AutomationFileMissing",
                  {"render", "%", "@/mono.wav", "@/out.wav", "--automate-file", "@/absent.txt"},
                  {"cannot read", "absent.txt", "No such file"},
@@ -264,9 +279,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"at most 10 values"},
                  2},
         BadInput{"ResponseFrequencyInAnotherUnit", {"response", "%", "--at", "1dB", "-o", "@/r.svg"}, {"'dB'"}, 2},
-        BadInput{"InfoLv2Bundle", {"info", "@/echo.lv2"}, {"is an LV2 bundle", "LV2 host"}, 1},
+        BadInput{"InfoLv2BundleWithoutPlugin", {"info", "@/echo.lv2"}, {"broken LV2 bundle"}, 1},
         BadInput{"DemoMissingBundle", {"demo", "@/absent.vst3", "--out", "@/demo"}, {"no bundle at"}, 1},
-        BadInput{"DemoLv2Bundle", {"demo", "@/echo.lv2", "--out", "@/demo"}, {"is an LV2 bundle"}, 1},
+        BadInput{"DemoLv2BundleWithoutPlugin", {"demo", "@/echo.lv2", "--out", "@/demo"}, {"broken LV2 bundle"}, 1},
         BadInput{"DemoSettingOutOfRange",
                  {"demo", "%", "--set", "Gain=99", "--out", "@/demo"},
                  {"outside the range of Gain"},

@@ -19,6 +19,26 @@ namespace {
 
 const char* const kSetpriv = "/usr/bin/setpriv";
 
+// Where scratch folders go: the temporary folder, unless root's tests (which
+// run the tool as nobody in them) find it closed to other users, as a TMPDIR
+// in root's home is; then the system's.
+std::filesystem::path scratchBase()
+{
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+    if (geteuid() != 0)
+        return temporary;
+    std::error_code error;
+    for (std::filesystem::path folder = std::filesystem::canonical(temporary, error); !error;
+         folder = folder.parent_path()) {
+        struct stat status { };
+        if (stat(folder.c_str(), &status) != 0 || !(status.st_mode & S_IXOTH))
+            return "/tmp";
+        if (folder == folder.root_path())
+            break;
+    }
+    return error ? std::filesystem::path("/tmp") : temporary;
+}
+
 // A copy that lives as long as the test program, in a folder of mode 0755.
 struct SharedCopyFolder {
     ScratchFolder folder;
@@ -51,11 +71,16 @@ bool canRunAsNobody()
     return geteuid() == 0 && access(kSetpriv, X_OK) == 0;
 }
 
+std::vector<std::string> asNobody()
+{
+    // With a temporary folder of its own: root's may be closed to others.
+    return {kSetpriv,         "--reuid=65534", "--regid=65534",
+            "--clear-groups", "/usr/bin/env",  "TMPDIR=" + scratchBase().string()};
+}
+
 ToolRun runToolAsNobody(const std::vector<std::string>& arguments, const std::string& folder)
 {
-    return RunningTool(arguments, folder, {kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups"},
-                       sharedCopy().tool)
-        .wait();
+    return RunningTool(arguments, folder, asNobody(), sharedCopy().tool).wait();
 }
 
 RunningTool::RunningTool(const std::vector<std::string>& arguments, const std::string& folder,
@@ -134,7 +159,8 @@ std::string bundle()
 
 ScratchFolder::ScratchFolder()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "shelvix-host-test-XXXXXX").string();
+    static const std::filesystem::path base = scratchBase();
+    std::string pattern = (base / "shelvix-host-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         std::abort();
     path_ = pattern;

@@ -35,6 +35,8 @@ const SharedCopy& sharedCopy();
 
 // True when this process may run the tool as nobody (root, with setpriv).
 bool canRunAsNobody();
+// The launcher that runs a program as nobody (uid and gid 65534).
+std::vector<std::string> asNobody();
 
 // The shared copy of the tool run as nobody (uid and gid 65534, through
 // setpriv); arguments name the bundle as sharedCopy().bundle.

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The Windows installer of the build folder $1, made by cpack into a scratch
 # folder, with Wine $2 in a fresh prefix there: an install into a folder that
-# may not be written fails and leaves nothing; msiexec /i /qn puts the files
-# as the zip lays them out where hosts look, beside another vendor's plug-ins;
-# a host finds the bundle in Common Files\VST3 ($3, the folder scan) and plays
-# the same bits from it as on Linux ($4, the processor tests' fingerprint) and
-# the CLAP file the same as the bundle ($5); the Add/Remove Programs entry;
-# installing again changes nothing; a newer version replaces it; an older one
-# refuses to go over the newer; msiexec /x leaves the prefix's files and
-# registry keys as they were before the first install.
+# may not be written fails and leaves nothing; msiexec /i /qn puts the files,
+# as the zip lays them out, where hosts look, beside another vendor's
+# plug-ins; a host's scan ($3) finds and loads every bundle in Common
+# Files\VST3 and the CLAP file in Common Files\CLAP; the installed bundle plays
+# Linux's bits ($4, the processor tests' fingerprint), the installed CLAP file
+# the bundle's ($5) and the installed stereo bundle the mono one's on every
+# channel ($6, the stereo tests, where the build has them); the Add/Remove
+# Programs entry; installing again changes nothing; a newer version replaces
+# it; an older one refuses to go over the newer; msiexec /x leaves the
+# prefix's files and Windows Installer's registry values as they were before
+# the first install.
 set -euo pipefail
-build=$1 wine=$2 scan=$3 processor_tests=$4 clap_tests=$5
+build=$1 wine=$2 scan=$3 processor_tests=$4 clap_tests=$5 stereo_tests=${6:-}
 scratch=$(mktemp -d)
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 locked=$WINEPREFIX/drive_c/Locked
@@ -54,6 +57,10 @@ upgrade_code=$(property "$msi" UpgradeCode)
 [ -n "$code" ] && [ "$code" != "$newer_code" ] || fail "the ProductCode is not one per version: $code, $newer_code"
 [ "$upgrade_code" = "$(property "$newer_msi" UpgradeCode)" ] ||
   fail "the UpgradeCode changed with the version"
+# Every folder is a Windows Installer property or a name below one: no drive, no path.
+if msiinfo export "$msi" Directory | tr -d '\r' | tail -n +4 | cut -f3 | grep -E ':|\\'; then
+  fail "the Directory table names a path (above), not folders below Windows Installer's properties"
+fi
 (cd "$scratch/$version" && cmake -E tar xf "shelvix-$version-x86_64-win.zip")
 layout=$scratch/$version/shelvix-$version-x86_64-win
 [ -f "$layout/VST3/shelvix.vst3/Contents/x86_64-win/shelvix.vst3" ] && [ -f "$layout/CLAP/shelvix.clap" ] ||
@@ -115,14 +122,26 @@ for folder in VST3 CLAP; do
 done
 diff -r <(cd "$layout" && cat README.txt LICENSE.txt) <(cd "$WINEPREFIX/drive_c/Program Files/Velkaran/Shelvix" && cat README.txt LICENSE.txt) >&2 ||
   fail "Program Files\\Velkaran\\Shelvix does not hold the README and the licence"
-found=$(timeout 60 "$wine" "$scan" | tr -d '\r')
-bundle='C:\Program Files\Common Files\VST3\shelvix.vst3'
-grep -Fxq "$bundle" <<<"$found" || fail "the folder scan did not find $bundle (it found: $found)"
-SHELVIX_BUNDLE=$bundle timeout 120 "$wine" "$processor_tests" --gtest_filter='ProcessorFingerprint.*' >"$scratch/host.log" 2>&1 ||
-  { cat "$scratch/host.log" >&2; fail "the installed bundle does not play Linux's bits"; }
-SHELVIX_BUNDLE=$bundle SHELVIX_CLAP='C:\Program Files\Common Files\CLAP\shelvix.clap' \
-  timeout 120 "$wine" "$clap_tests" --gtest_filter='SameAsVst3AndLv2.*' >"$scratch/host.log" 2>&1 ||
-  { cat "$scratch/host.log" >&2; fail "the installed CLAP file does not play the installed bundle's bits"; }
+found=$(timeout 60 "$wine" "$scan" 2>"$scratch/scan.log" | tr -d '\r')
+for plugin in "$layout"/VST3/*.vst3 "$layout"/CLAP/*.clap; do
+  relative=${plugin#"$layout/"}
+  plugin="C:\\Program Files\\Common Files\\${relative//\//\\}"
+  grep -Fxq "$plugin" <<<"$found" || fail "the folder scan did not load $plugin (it found: $found; $(cat "$scratch/scan.log"))"
+done
+# host WHAT PROGRAM FILTER: runs the test program's tests FILTER (one at least
+# must run) with the environment the caller gives it.
+host() {
+  timeout 120 "$wine" "$2" --gtest_filter="$3" >"$scratch/host.log" 2>&1 && grep -q '^\[  PASSED  \] [1-9]' "$scratch/host.log" ||
+    { cat "$scratch/host.log" >&2; fail "$1"; }
+}
+bundle='C:\Program Files\Common Files\VST3\shelvix.vst3' clap='C:\Program Files\Common Files\CLAP\shelvix.clap'
+SHELVIX_BUNDLE=$bundle host "the installed bundle does not play Linux's bits" "$processor_tests" 'ProcessorFingerprint.*'
+SHELVIX_BUNDLE=$bundle SHELVIX_CLAP=$clap host "the installed CLAP file does not play the installed bundle's bits" \
+  "$clap_tests" 'SameAsVst3AndLv2.*'
+if [ -n "$stereo_tests" ]; then
+  SHELVIX_BUNDLE=$bundle SHELVIX_STEREO_BUNDLE='C:\Program Files\Common Files\VST3\shelvix-stereo.vst3' \
+    host "the installed stereo bundle does not play the installed mono bundle's bits" "$stereo_tests" 'StereoBits.*'
+fi
 
 # The Add/Remove Programs entry.
 entry=$(timeout 60 "$wine" reg query "$uninstall_key\\$code" | tr -d '\r')
@@ -148,7 +167,8 @@ grep -aq "WIX_DOWNGRADE_DETECTED = $newer_code" "$scratch/older.log" || fail "th
 [ "$(entries)" = "$newer_code " ] || fail "the refused downgrade left the entries $(entries)"
 [ "$(readme_version)" = "$newer_version" ] || fail "the refused downgrade left README.txt of $(readme_version)"
 
-msiexec uninstall.log /x "$(windows_path "$newer_msi")"
+# As Settings > Apps does it, by the product code, from Windows Installer's cache of the package.
+msiexec uninstall.log /x "$newer_code"
 [ "$status" -eq 0 ] || fail "msiexec /x ended with status $status"
 unchanged "msiexec /x"
 echo "msi test: $(basename "$msi") and $(basename "$newer_msi"): install, reinstall, upgrade, refused downgrade and uninstall as Windows Installer says"

@@ -25,6 +25,16 @@ void addBundle(CLI::App* command, std::string& bundle)
         ->required();
 }
 
+// The plug-in of a bundle that holds several.
+void addPlugin(CLI::App* command, std::string& plugin)
+{
+    command
+        ->add_option("--plugin", plugin,
+                     "The plug-in to load from a CLAP module or an LV2 bundle that holds several: its CLAP id or LV2 "
+                     "URI (default: the mono one)")
+        ->type_name("ID");
+}
+
 void addSettings(CLI::App* command, std::vector<std::string>& settings, const std::string& help)
 {
     // One value per --set, so that positionals after it stay positionals.
@@ -59,6 +69,7 @@ CLI::App* addDemo(CLI::App& app, DemoOptions& o)
     CLI::App* command = app.add_subcommand(
         "demo", "The main job in one go: generate a test signal, render it through the plug-in, draw the response");
     addBundle(command, o.bundle);
+    addPlugin(command, o.plugin);
     command->add_option("--out", o.folder, "Folder for the files, made in the current folder if needed")
         ->capture_default_str();
     addSettings(command, o.settings,
@@ -70,6 +81,7 @@ CLI::App* addInfo(CLI::App& app, InfoOptions& o)
 {
     CLI::App* command = app.add_subcommand("info", "Describe the module: factory, classes, buses, parameters");
     addBundle(command, o.bundle);
+    addPlugin(command, o.plugin);
     command->add_flag("--json", o.json, "As JSON");
     return command;
 }
@@ -80,6 +92,7 @@ CLI::App* addRender(CLI::App& app, RenderOptions& o)
         "render", "Filter an audio file through the plug-in: one instance per channel, as a DAW runs "
                   "a mono effect on a multichannel track");
     addBundle(command, o.bundle);
+    addPlugin(command, o.plugin);
     command
         ->add_option("IN", o.input,
                      "Audio file to read (anything libsndfile reads), read once front to back: a FIFO or - for "
@@ -137,6 +150,7 @@ CLI::App* addResponse(CLI::App& app, ResponseOptions& o)
         "response", "Measure the magnitude and phase from the impulse response, beside the analog shelf; one --set "
                     "may list values (--set Gain=-12,-6,0,6,12) to draw the family of curves in one picture");
     addBundle(command, o.bundle);
+    addPlugin(command, o.plugin);
     addSettings(command, o.settings, kSetHelp);
     command->add_option("--rate", o.rate, "Sample rate (Hz)")
         ->check(within(1000, 1536000, "Hz"))

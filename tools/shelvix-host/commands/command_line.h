@@ -11,11 +11,13 @@ namespace shelvix_host {
 
 struct InfoOptions {
     std::string bundle;
+    std::string plugin;  // a CLAP id or an LV2 URI; empty: the mono plug-in
     bool json = false;
 };
 
 struct RenderOptions {
     std::string bundle, input, output;
+    std::string plugin;
     std::vector<std::string> settings;         // NAME=VALUE
     std::vector<std::string> automations;      // NAME=TIME:VALUE,...
     std::vector<std::string> automationFiles;  // files of such lists, one a line
@@ -31,6 +33,7 @@ struct RenderOptions {
 
 struct ResponseOptions {
     std::string bundle;
+    std::string plugin;
     std::vector<std::string> settings;  // one of them may list several values
     double rate = 48000;
     std::string output = "response.svg";  // .svg, .png or .csv
@@ -54,10 +57,12 @@ struct GenerateOptions {
     std::string sampleFormat;
     uint32_t seed = 1;
     bool quiet = false;
+    int channels = 1;  // the same signal on each; not on the command line (demo's sweep for its plug-in)
 };
 
 struct DemoOptions {
     std::string bundle;
+    std::string plugin;
     std::string folder = "shelvix-demo";
     std::vector<std::string> settings;  // over Cutoff=500, Gain=6
 };

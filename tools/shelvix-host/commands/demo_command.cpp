@@ -1,6 +1,7 @@
-// `demo`: README's first command. Generates a sine sweep, renders it
-// through the plug-in and measures the response from the impulse response,
-// with the files in one folder (shelvix-demo/ in the current folder).
+// `demo`: README's first command. Generates a sine sweep (on as many
+// channels as the plug-in has to begin with), renders it through the
+// plug-in and measures the response from the impulse response, with the
+// files in one folder (shelvix-demo/ in the current folder).
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -50,10 +51,12 @@ int runDemo(const DemoOptions& options)
 {
     const std::string& folder = options.folder;
     const std::vector<std::string> settings = demoSettings(options.settings);
-    {  // the bundle and the settings checked before anything is written
-        const LoadedBundle bundle(options.bundle);
+    int channels = 1;  // the plug-in's own: a stereo edition gets a stereo sweep
+    {                  // the bundle and the settings checked before anything is written
+        const LoadedBundle bundle(options.bundle, options.plugin);
         const std::unique_ptr<PluginSession> instance = bundle.createInstance();
         ParameterSet(*instance).parseAssignments(settings, "--set");
+        channels = std::max(1, instance->channels());
     }
     makeFolder(folder);
 
@@ -61,10 +64,12 @@ int runDemo(const DemoOptions& options)
     generate.kind = "sweep";
     generate.output = folder + "/sweep.wav";
     generate.rate = 48000;
+    generate.channels = channels;
     runGenerate(generate);
 
     RenderOptions render;
     render.bundle = options.bundle;
+    render.plugin = options.plugin;
     render.input = generate.output;
     render.output = folder + "/shelved.wav";
     render.settings = settings;
@@ -72,6 +77,7 @@ int runDemo(const DemoOptions& options)
 
     ResponseOptions response;
     response.bundle = options.bundle;
+    response.plugin = options.plugin;
     response.settings = settings;
     response.rate = generate.rate;
     response.output = folder + "/response.svg";

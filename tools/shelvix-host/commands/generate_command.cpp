@@ -18,13 +18,26 @@ int runGenerate(const GenerateOptions& options)
                                            ? sineSweep(options.rate, options.seconds, 20, high, level)
                                            : whiteNoise(options.rate, options.seconds, level, options.seed);
     const int rate = static_cast<int>(std::lround(options.rate));
-    writeMonoFile(options.output, format, rate, samples);
+    if (options.channels == 1) {
+        writeMonoFile(options.output, format, rate, samples);
+    } else {
+        std::vector<float> frames;
+        frames.reserve(samples.size() * static_cast<size_t>(options.channels));
+        for (float x : samples)
+            frames.insert(frames.end(), static_cast<size_t>(options.channels), x);
+        PendingFile file(options.output);
+        AudioWriter writer(file, format, options.channels, rate, static_cast<int64_t>(samples.size()));
+        writer.write(frames.data(), static_cast<int64_t>(samples.size()));
+        writer.close();
+        file.commit();
+    }
     if (!options.quiet)
-        std::printf("%s: %s, %s s at %d Hz, peak %s dBFS (%s)\n", options.output.c_str(),
-                    options.kind == "sweep" ? ("sine sweep 20 Hz to " + formatNumber(high) + " Hz").c_str()
-                                            : "white noise",
-                    formatNumber(options.seconds).c_str(), rate, formatNumber(options.level).c_str(),
-                    formatName(format).c_str());
+        std::printf(
+            "%s: %s, %s s at %d Hz, peak %s dBFS (%s)\n", options.output.c_str(),
+            options.kind == "sweep" ? ("sine sweep 20 Hz to " + formatNumber(high) + " Hz").c_str() : "white noise",
+            formatNumber(options.seconds).c_str(), rate, formatNumber(options.level).c_str(),
+            (formatName(format) + (options.channels > 1 ? ", " + std::to_string(options.channels) + " channels" : ""))
+                .c_str());
     return 0;
 }
 

@@ -101,14 +101,48 @@ void printClapPlugins(const Json& json, std::ostream& out)
     }
 }
 
+void printLv2Plugins(const Json& json, std::ostream& out)
+{
+    out << "LV2\n\nPlug-ins\n";
+    for (size_t i = 0; i < json["lv2Plugins"].size(); ++i) {
+        const Json& p = json["lv2Plugins"][i];
+        const std::string version = p["version"].get<std::string>();
+        out << "  " << i << "  " << p["uri"].get<std::string>() << "\n"
+            << "     " << p["name"].get<std::string>() << ", " << p["author"].get<std::string>()
+            << (version.empty() ? "" : ", version " + version) << "\n"
+            << "     " << p["class"].get<std::string>() << ", " << p["binary"].get<std::string>() << "\n";
+    }
+}
+
+// The channels of each port in a layout: "Stereo (2)" where inputs and
+// outputs match, else "ports (1+1 in, 2 out)" for two ports in.
+std::string layoutText(const Json& layout)
+{
+    auto ports = [](const Json& channels) {
+        std::string text;
+        for (const Json& n : channels)
+            appendItem(text, std::to_string(n.get<int>()), "+");
+        return text.empty() ? std::string("none") : text;
+    };
+    const std::string in = ports(layout["inputs"]), out = ports(layout["outputs"]);
+    return layout["name"].get<std::string>() + " (" + (in == out ? in : in + " in, " + out + " out") + ")";
+}
+
 void printText(const Json& json, std::ostream& out)
 {
     out << "Bundle      " << json["bundle"].get<std::string>() << "\n"
         << "Module      " << json["moduleFile"].get<std::string>() << "\n";
-    if (json.contains("plugins"))
+    if (json.contains("lv2Plugins"))
+        printLv2Plugins(json, out);
+    else if (json.contains("plugins"))
         printClapPlugins(json, out);
     else
         printVst3Classes(json, out);
+    const size_t plugins = json.contains("lv2Plugins") ? json["lv2Plugins"].size()
+                           : json.contains("plugins")  ? json["plugins"].size()
+                                                       : 0;
+    if (plugins > 1)  // the rest is of one of them
+        out << "\nDescribed   " << json["plugin"].get<std::string>() << " (--plugin ID for another)\n";
     out << "\nBuses\n";
     for (const Json& b : json["buses"])
         out << "  " << b["media"].get<std::string>() << " " << b["direction"].get<std::string>() << " "
@@ -118,10 +152,15 @@ void printText(const Json& json, std::ostream& out)
     std::string sizes;
     for (const Json& s : json["sampleSizes"])
         appendItem(sizes, std::to_string(s.get<int>()) + "-bit", " and ");
+    std::string layouts;
+    for (const Json& l : json["layouts"])
+        appendItem(layouts, layoutText(l));
+    out << "  layouts: " << (layouts.empty() ? "none" : layouts) << "\n";
     out << "  samples: " << (sizes.empty() ? "none" : sizes) << " float";
     if (json.contains("latencySamples"))
-        out << "; latency " << json["latencySamples"].get<uint32_t>() << " samples, tail "
-            << json["tailSamples"].get<uint32_t>() << " samples";
+        out << "; latency " << json["latencySamples"].get<uint32_t>() << " samples";
+    if (json.contains("tailSamples"))
+        out << ", tail " << json["tailSamples"].get<uint32_t>() << " samples";
     out << "\n\nParameters\n";
     for (const Json& p : json["parameters"]) {
         const std::string units = p["units"].get<std::string>();
@@ -144,7 +183,7 @@ void printText(const Json& json, std::ostream& out)
 
 int runInfo(const InfoOptions& options)
 {
-    const LoadedBundle bundle(options.bundle);
+    const LoadedBundle bundle(options.bundle, options.plugin);
     const Json json = describe(bundle);
     if (options.json)
         std::cout << json.dump(2) << "\n";

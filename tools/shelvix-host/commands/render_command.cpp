@@ -1,7 +1,8 @@
-// `render`: an audio file through the plug-in, one instance per channel as
-// a DAW runs a mono effect on a multichannel track, read once and streamed
-// in chunks, each channel on a thread of its own, into the format OUT's name
-// asks for.
+// `render`: an audio file through the plug-in, read once and streamed in
+// chunks into the format OUT's name asks for. A mono plug-in gets one
+// instance per channel, as a DAW runs a mono effect on a multichannel
+// track, each channel on a thread of its own; a multichannel one takes all
+// the channels in one instance.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -90,8 +91,8 @@ bool telling(const std::vector<int>& map)
     return !map.empty() && std::find(std::begin(plain), std::end(plain), map) == std::end(plain);
 }
 
-// The plug-in's filter overflows on finite samples past about this
-// magnitude (+680 dBFS, less at a Cutoff near Nyquist), at every setting.
+// The plug-in's filter may overflow on finite samples past about this
+// magnitude (+680 dBFS), depending on the setting.
 constexpr float kLargestFiltered = 1e34f;
 
 // What the scans of one channel found.
@@ -194,17 +195,39 @@ RenderSettings settingsFrom(const RenderOptions& options, const ParameterSet& pa
     return settings;
 }
 
-// One plug-in instance for one channel.
+// One plug-in instance for one channel, or for all of them.
 struct ChannelPath {
     std::unique_ptr<PluginSession> instance;
     std::unique_ptr<Renderer> renderer;
 };
 
+// The instances for `channels` channels: one per channel for a plug-in
+// that is mono until asked, else one that takes them all; throws ToolError
+// when it does not.
+std::vector<ChannelPath> channelPaths(const LoadedBundle& bundle, int channels, const std::string& input)
+{
+    std::vector<ChannelPath> paths(1);
+    paths.front().instance = bundle.createInstance();
+    if (paths.front().instance->channels() == 1) {
+        paths.resize(static_cast<size_t>(channels));
+        for (size_t k = 1; k < paths.size(); ++k)
+            paths[k].instance = bundle.createInstance();
+        return paths;
+    }
+    if (!paths.front().instance->setChannels(channels))
+        throw ToolError(bundle.pluginName() + " does not take " + std::to_string(channels) +
+                        (channels == 1 ? " channel" : " channels") + " in and out, which " + input +
+                        " gives it; shelvix-host info " + bundle.path() +
+                        (bundle.pluginId().empty() ? "" : " --plugin " + bundle.pluginId()) +
+                        " shows the layouts it takes");
+    return paths;
+}
+
 }  // namespace
 
 int runRender(const RenderOptions& options)
 {
-    const LoadedBundle bundle(options.bundle);
+    const LoadedBundle bundle(options.bundle, options.plugin);
     AudioReader input(options.input);
     refuseToOverwriteTheInput(options);
     const std::vector<int> channels = pickChannels(options, input);
@@ -215,9 +238,9 @@ int runRender(const RenderOptions& options)
         metadata.channelMap.clear();  // a mono file of --channel, or a map that says nothing more
     const OutputEncoding encoding = outputEncoding(options, input, outChannels, !metadata.channelMap.empty());
 
-    std::vector<ChannelPath> paths(channels.size());
-    for (ChannelPath& path : paths)
-        path.instance = bundle.createInstance();
+    std::vector<ChannelPath> paths = channelPaths(
+        bundle, outChannels, options.channel ? "--channel " + std::to_string(options.channel) : input.name());
+    const int groupSize = outChannels / static_cast<int>(paths.size());
     const ParameterSet parameters(*paths.front().instance);
     const RenderSettings settings = settingsFrom(options, parameters, input.sampleRate());
     const std::string description = settingsText(settings.fixed, settings.lanes);
@@ -247,46 +270,62 @@ int runRender(const RenderOptions& options)
     int64_t position = 0;
     RenderStages stages;
     stages.read = [&](float* into, int64_t frames) { return input.read(into, frames); };
-    stages.process = [&](size_t k, float* samples, int64_t frames, int64_t at) {
-        ChannelFindings& found = findings[k];
-        uint32_t in = largestMagnitudeBits(samples, frames);
-        if (in >= kInfinityBits) {
-            for (int64_t i = 0; i < frames; ++i)
-                if (!std::isfinite(samples[i])) {
-                    if (found.nonFinite++ == 0)
-                        found.firstNonFinite = at + i;
-                    samples[i] = 0;  // rendered so only with --zero-non-finite
-                }
-            in = largestMagnitudeBits(samples, frames);
-            if (!options.zeroNonFinite)
-                refused = true;
+    stages.process = [&](size_t g, float* const* rows, int64_t frames, int64_t at) {
+        const size_t first = g * static_cast<size_t>(groupSize);
+        std::vector<float> peaks(static_cast<size_t>(groupSize));  // of the input, per channel
+        for (size_t j = 0; j < static_cast<size_t>(groupSize); ++j) {
+            ChannelFindings& found = findings[first + j];
+            float* samples = rows[j];
+            uint32_t in = largestMagnitudeBits(samples, frames);
+            if (in >= kInfinityBits) {
+                for (int64_t i = 0; i < frames; ++i)
+                    if (!std::isfinite(samples[i])) {
+                        if (found.nonFinite++ == 0)
+                            found.firstNonFinite = at + i;
+                        samples[i] = 0;  // rendered so only with --zero-non-finite
+                    }
+                in = largestMagnitudeBits(samples, frames);
+                if (!options.zeroNonFinite)
+                    refused = true;
+            }
+            peaks[j] = floatOfBits(in);
         }
         if (refused)
             return;  // counting only, for the message
-        found.peakIn = std::max(found.peakIn, floatOfBits(in));
-        if (found.firstHuge < 0 && floatOfBits(in) > kLargestFiltered) {
-            const int64_t i =
-                std::find_if(samples, samples + frames, [](float x) { return std::fabs(x) > kLargestFiltered; }) -
-                samples;
-            found.firstHuge = at + i;
-            found.huge = samples[i];
+        for (size_t j = 0; j < static_cast<size_t>(groupSize); ++j) {
+            ChannelFindings& found = findings[first + j];
+            const float* samples = rows[j];
+            found.peakIn = std::max(found.peakIn, peaks[j]);
+            if (found.firstHuge < 0 && peaks[j] > kLargestFiltered) {
+                const int64_t i =
+                    std::find_if(samples, samples + frames, [](float x) { return std::fabs(x) > kLargestFiltered; }) -
+                    samples;
+                found.firstHuge = at + i;
+                found.huge = samples[i];
+            }
         }
-        paths[k].renderer->process(samples, samples, frames);
-        const uint32_t out = largestMagnitudeBits(samples, frames);
-        if (out >= kInfinityBits) {
-            const int64_t i =
-                std::find_if(samples, samples + frames, [](float y) { return !std::isfinite(y); }) - samples;
-            const std::string cause =
-                found.firstHuge >= 0 && found.firstHuge <= at + i
-                    ? "; the input sample " + whereText(found.firstHuge, channels[k], inChannels, input.sampleRate()) +
-                          " is " + levelText(found.huge) + ", past about " + levelText(kLargestFiltered) +
-                          ", where the filter's arithmetic overflows at any setting"
-                    : "";
-            throw ToolError("the plug-in's output is not finite " +
-                            whereText(at + i, channels[k], inChannels, input.sampleRate()) + cause + "; " +
-                            file.destination() + " was not written");
+        paths[g].renderer->process(rows, rows, frames);
+        for (size_t j = 0; j < static_cast<size_t>(groupSize); ++j) {
+            const size_t k = first + j;
+            ChannelFindings& found = findings[k];
+            float* samples = rows[j];
+            const uint32_t out = largestMagnitudeBits(samples, frames);
+            if (out >= kInfinityBits) {
+                const int64_t i =
+                    std::find_if(samples, samples + frames, [](float y) { return !std::isfinite(y); }) - samples;
+                const std::string cause =
+                    found.firstHuge >= 0 && found.firstHuge <= at + i
+                        ? "; the input sample " +
+                              whereText(found.firstHuge, channels[k], inChannels, input.sampleRate()) + " is " +
+                              levelText(found.huge) + ", past about " + levelText(kLargestFiltered) +
+                              ", where the filter's arithmetic overflows"
+                        : "";
+                throw ToolError("the plug-in's output is not finite " +
+                                whereText(at + i, channels[k], inChannels, input.sampleRate()) + cause + "; " +
+                                file.destination() + " was not written");
+            }
+            found.peakOut = std::max(found.peakOut, floatOfBits(out));
         }
-        found.peakOut = std::max(found.peakOut, floatOfBits(out));
     };
     stages.write = [&](const float* interleaved, int64_t frames) {
         if (!refused)
@@ -294,7 +333,7 @@ int runRender(const RenderOptions& options)
         position += frames;
         progress.update(position);
     };
-    runRenderStages(inChannels, channels, chunkFrames(options.block, inChannels, outChannels), stages);
+    runRenderStages(inChannels, channels, groupSize, chunkFrames(options.block, inChannels, outChannels), stages);
 
     const NonFinite bad = nonFiniteOf(findings, channels);
     if (bad.count > 0 && !options.zeroNonFinite)

@@ -77,16 +77,18 @@ int64_t bufferBytesPerFrame(int inputChannels, int outputChannels)
     return static_cast<int64_t>(sizeof(float)) * (kSlots * (inputChannels + outputChannels) + outputChannels);
 }
 
-void runRenderStages(int inputChannels, const std::vector<int>& picked, int64_t chunkFrames, const RenderStages& stages)
+void runRenderStages(int inputChannels, const std::vector<int>& picked, int groupSize, int64_t chunkFrames,
+                     const RenderStages& stages)
 {
     const size_t in = static_cast<size_t>(inputChannels), out = picked.size(), chunk = static_cast<size_t>(chunkFrames);
+    const size_t group = static_cast<size_t>(std::max(1, groupSize)), groups = out / group;
     std::vector<Slot> slots(kSlots);
     for (Slot& slot : slots) {
         slot.input.resize(chunk * in);
         slot.output.assign(out, std::vector<float>(chunk));
     }
     const size_t workers =
-        std::max<size_t>(1, std::min<size_t>(out, std::max(1u, std::thread::hardware_concurrency())));
+        std::max<size_t>(1, std::min<size_t>(groups, std::max(1u, std::thread::hardware_concurrency())));
     StageCounts counts(workers);
     auto guarded = [&](auto body) {
         try {
@@ -116,16 +118,20 @@ void runRenderStages(int inputChannels, const std::vector<int>& picked, int64_t 
     for (size_t w = 0; w < workers; ++w)
         channelThreads.emplace_back([&, w] {
             guarded([&] {
+                std::vector<float*> rows(group);
                 for (int64_t c = 0;; ++c) {
                     if (!counts.waitFor(c, [&] { return c < counts.read; }))
                         return;
                     Slot& slot = slots[static_cast<size_t>(c % kSlots)];
-                    for (size_t k = w; k < out; k += workers) {
-                        float* samples = slot.output[k].data();
-                        const float* from = slot.input.data() + picked[k];
-                        for (int64_t i = 0; i < slot.frames; ++i)
-                            samples[i] = from[static_cast<size_t>(i) * in];
-                        stages.process(k, samples, slot.frames, slot.position);
+                    for (size_t g = w; g < groups; g += workers) {
+                        for (size_t j = 0; j < group; ++j) {
+                            const size_t k = g * group + j;
+                            float* samples = rows[j] = slot.output[k].data();
+                            const float* from = slot.input.data() + picked[k];
+                            for (int64_t i = 0; i < slot.frames; ++i)
+                                samples[i] = from[static_cast<size_t>(i) * in];
+                        }
+                        stages.process(g, rows.data(), slot.frames, slot.position);
                     }
                     counts.update([&] { ++counts.done[w]; });
                 }

@@ -181,9 +181,10 @@ Measurement measure(const LoadedBundle& bundle, const std::vector<std::string>& 
     const double gainDb = effectivePlain(parameters, settings.fixed, gainParameter);
 
     Measurement m;
-    m.parts = {{cutoffParameter.title, cutoffParameter.title + " " + valueWithUnit(cutoffParameter, cutoff)},
-               {gainParameter.title, gainParameter.title + " " + valueWithUnit(gainParameter, gainDb)}};
-    m.settings = m.parts[0].second + ", " + m.parts[1].second;
+    for (const ParameterDescription& p : parameters.all()) {
+        m.parts.push_back({p.title, p.title + " " + valueWithUnit(p, effectivePlain(parameters, settings.fixed, p))});
+        appendItem(m.settings, m.parts.back().second);
+    }
     Renderer renderer(*instance, settings);
     const std::vector<float> impulse = measureImpulseResponse(renderer, options.rate);
     for (size_t n = 0; n < impulse.size(); ++n)
@@ -217,7 +218,7 @@ int runResponse(const ResponseOptions& options)
     if (png && !canConvertSvgToPng())
         throw ToolError(pngConverterMissing());
 
-    const LoadedBundle bundle(options.bundle);
+    const LoadedBundle bundle(options.bundle, options.plugin);
     // Every output file is claimed before the measurement, so that a bad path
     // fails early. Without -o NAME.svg the SVG of a PNG is only a step on the way.
     auto named = [&](const std::string& extension) {  // -o itself, as typed, or beside it

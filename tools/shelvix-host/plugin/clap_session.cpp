@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "clap/abi/audio_ports_config.h"
 #include "clap/abi/latency.h"
 #include "clap/abi/tail.h"
 #include "tools/shelvix-host/tool_error.h"
@@ -18,10 +19,10 @@ constexpr int32_t kCanAutomateFlag = 1, kIsReadOnlyFlag = 2, kIsWrapAroundFlag =
 
 }  // namespace
 
-ClapSession::ClapSession(const clap_plugin_factory* factory, const std::string& where)
+ClapSession::ClapSession(const clap_plugin_factory* factory, const std::string& id, const std::string& where)
 {
     std::string error;
-    instance_ = claphost::Instance::create(factory, host_, nullptr, &error);
+    instance_ = claphost::Instance::create(factory, host_, id.c_str(), &error);
     if (!instance_)
         throw ToolError("the plug-in in " + where + " does not start: " + error);
     for (uint32_t i = 0; i < instance_->paramCount(); ++i) {
@@ -121,6 +122,7 @@ nlohmann::ordered_json ClapSession::describeAudio()
     Json json;
     json["buses"] = Json::array();
     bool all64 = true;
+    std::string mainType;  // the main input's port_type
     for (bool input : {true, false}) {
         const uint32_t count = instance_->audioPorts ? instance_->audioPorts->count(instance_->plugin, input) : 0;
         for (uint32_t i = 0; i < count; ++i) {
@@ -128,6 +130,8 @@ nlohmann::ordered_json ClapSession::describeAudio()
             if (!instance_->audioPorts->get(instance_->plugin, i, input, &port))
                 continue;
             all64 = all64 && (port.flags & CLAP_AUDIO_PORT_SUPPORTS_64BITS);
+            if (input && i == 0 && port.port_type)
+                mainType = port.port_type;
             json["buses"].push_back({{"media", "audio"},
                                      {"direction", input ? "input" : "output"},
                                      {"index", i},
@@ -137,6 +141,16 @@ nlohmann::ordered_json ClapSession::describeAudio()
                                      {"defaultActive", true}});  // CLAP ports are always active
         }
     }
+    json["layouts"] = Json::array();
+    const std::vector<clap_audio_ports_config> offered = configurations();
+    for (const clap_audio_ports_config& c : offered)
+        json["layouts"].push_back({{"name", c.name},
+                                   {"inputs", {c.has_main_input ? c.main_input_channel_count : 0}},
+                                   {"outputs", {c.has_main_output ? c.main_output_channel_count : 0}}});
+    if (offered.empty())  // the ports as they are
+        json["layouts"].push_back({{"name", mainType.empty() ? "ports" : mainType},
+                                   {"inputs", instance_->portChannels(true)},
+                                   {"outputs", instance_->portChannels(false)}});
     json["sampleSizes"] = all64 ? Json::array({32, 64}) : Json::array({32});
     if (activate(48000, 512)) {
         const clap_plugin* p = instance_->plugin;
@@ -148,17 +162,83 @@ nlohmann::ordered_json ClapSession::describeAudio()
     return json;
 }
 
+uint32_t ClapSession::mainChannels(bool input) const
+{
+    const std::vector<uint32_t> ports = instance_->portChannels(input);
+    return ports.empty() ? 0 : ports.front();
+}
+
+int ClapSession::channels() const
+{
+    const uint32_t in = mainChannels(true), out = mainChannels(false);
+    return in == out ? static_cast<int>(in) : 0;
+}
+
+std::vector<clap_audio_ports_config> ClapSession::configurations() const
+{
+    const clap_plugin* p = instance_->plugin;
+    const auto* configs =
+        static_cast<const clap_plugin_audio_ports_config*>(p->get_extension(p, CLAP_EXT_AUDIO_PORTS_CONFIG));
+    std::vector<clap_audio_ports_config> list;
+    for (uint32_t i = 0; configs && i < configs->count(p); ++i) {
+        clap_audio_ports_config c{};
+        if (configs->get(p, i, &c))
+            list.push_back(c);
+    }
+    return list;
+}
+
+bool ClapSession::setChannels(int count)
+{
+    // One input port and one output port, the main ones, of `count` channels:
+    // as they are, or a configuration the plug-in offers with them.
+    auto taken = [&] {
+        return count == channels() && instance_->portChannels(true).size() == 1 &&
+               instance_->portChannels(false).size() == 1;
+    };
+    if (taken())
+        return true;
+    const clap_plugin* p = instance_->plugin;
+    const auto* configs =
+        static_cast<const clap_plugin_audio_ports_config*>(p->get_extension(p, CLAP_EXT_AUDIO_PORTS_CONFIG));
+    for (const clap_audio_ports_config& c : configurations()) {
+        const uint32_t n = static_cast<uint32_t>(count);
+        if (c.input_port_count != 1 || c.output_port_count != 1 || !c.has_main_input || !c.has_main_output ||
+            c.main_input_channel_count != n || c.main_output_channel_count != n)
+            continue;
+        instance_->deactivate();  // select works only while inactive
+        if (configs->select(p, c.id) && taken())
+            return true;
+    }
+    return false;
+}
+
 bool ClapSession::activate(double sampleRate, int32_t maxBlock)
 {
     return instance_->activate(sampleRate, 1, static_cast<uint32_t>(maxBlock)) && instance_->startProcessing();
 }
 
-bool ClapSession::process(const float* in, float* out, int32_t count, const std::vector<ParameterChange>& changes)
+bool ClapSession::process(const float* const* in, float* const* out, int32_t count,
+                          const std::vector<ParameterChange>& changes)
 {
     events_.clear();
     for (const ParameterChange& c : changes)
         events_.addParamValue(0, c.id, valueOf(c.id, c.normalized), info(c.id).cookie);
-    return instance_->process(in, out, static_cast<uint32_t>(count), &events_) != CLAP_PROCESS_ERROR;
+    const uint32_t n = static_cast<uint32_t>(channels());
+    const clap_audio_buffer input{const_cast<float**>(in), nullptr, n, 0, 0};
+    clap_audio_buffer output{const_cast<float**>(out), nullptr, n, 0, 0};
+    discarded_.pushed.clear();
+    clap_process process{};
+    process.steady_time = -1;
+    process.frames_count = static_cast<uint32_t>(count);
+    process.audio_inputs = &input;
+    process.audio_outputs = &output;
+    process.audio_inputs_count = 1;
+    process.audio_outputs_count = 1;
+    process.in_events = events_.list();
+    process.out_events = discarded_.list();
+    const clap_plugin* p = instance_->plugin;
+    return p->process(p, &process) != CLAP_PROCESS_ERROR;
 }
 
 }  // namespace shelvix_host

@@ -1,4 +1,5 @@
-// Drives an activated plug-in (of either format) over a stream of samples as a host does: the
+// Drives an activated plug-in (of any format) over a stream of samples, on
+// every channel the instance has, as a host does: the
 // fixed parameter values applied before the first sample without a glide,
 // and automation points landing on their exact samples. The processor applies
 // a queue point before a block only at sample offset 0, so the stream is cut
@@ -30,15 +31,21 @@ public:
     // one copy of the automation points.
     Renderer(PluginSession& instance, const RenderSettings& settings);
 
-    // The next `count` samples of the stream; `out` may be `in`.
-    void process(const float* in, float* out, int64_t count);
+    // The next `count` frames of the stream, one row per channel of the
+    // instance; `out` may be `in`.
+    void process(const float* const* in, float* const* out, int64_t count);
     int64_t position() const { return position_; }
+    int channels() const { return static_cast<int>(in_.size()); }
 
 private:
-    void processBlock(const float* in, float* out, int32_t count);
+    void processBlock(int64_t offset, int32_t count);
 
     PluginSession& instance_;
     const RenderSettings& settings_;
+    std::vector<const float*> in_;  // the rows of the block being processed
+    std::vector<float*> out_;
+    const float* const* inRows_ = nullptr;  // the rows of the call
+    float* const* outRows_ = nullptr;
     std::vector<double> sent_;  // per lane: the value last handed to the processor
     std::vector<ParameterChange> changes_;
     int64_t position_ = 0;

@@ -2,6 +2,7 @@
 
 #include "host/parameter_changes.h"
 #include "tools/moduleinfo/utf16_text.h"
+#include "tools/shelvix-host/plugin/vst3_arrangements.h"
 #include "tools/shelvix-host/tool_error.h"
 
 namespace shelvix_host {
@@ -9,6 +10,7 @@ namespace shelvix_host {
 Vst3Session::Vst3Session(std::unique_ptr<host::PluginInstance> instance)
     : instance_(std::move(instance))
     , controller_(instance_->controller)
+    , arrangement_(arrangementOf(kOutput))
 {
 }
 
@@ -76,6 +78,10 @@ nlohmann::ordered_json Vst3Session::describeAudio()
                                          {"defaultActive", (bus.flags & kDefaultActive) != 0}});
             }
         }
+    json["layouts"] = Json::array();
+    for (SpeakerArrangement a : acceptedArrangements())
+        json["layouts"].push_back(
+            {{"name", arrangementName(a)}, {"inputs", {channelCountOf(a)}}, {"outputs", {channelCountOf(a)}}});
     IAudioProcessor* processor = instance_->processor;
     json["sampleSizes"] = Json::array();
     if (processor->lpVtbl->canProcessSampleSize(processor, kSample32) == kResultOk)
@@ -89,17 +95,82 @@ nlohmann::ordered_json Vst3Session::describeAudio()
     return json;
 }
 
-bool Vst3Session::activate(double sampleRate, int32_t maxBlock)
+SpeakerArrangement Vst3Session::arrangementOf(int32_t direction) const
 {
-    return instance_->activate(sampleRate, maxBlock);
+    IAudioProcessor* processor = instance_->processor;
+    SpeakerArrangement arrangement = 0;
+    if (processor->lpVtbl->getBusArrangement(processor, direction, 0, &arrangement) != kResultOk)
+        return 0;
+    return arrangement;
 }
 
-bool Vst3Session::process(const float* in, float* out, int32_t count, const std::vector<ParameterChange>& changes)
+bool Vst3Session::propose(SpeakerArrangement arrangement)
+{
+    instance_->deactivate();
+    IAudioProcessor* processor = instance_->processor;
+    SpeakerArrangement in = arrangement, out = arrangement;
+    processor->lpVtbl->setBusArrangements(processor, &in, 1, &out, 1);
+    // A refusal leaves the nearest arrangement current: that one serves too
+    // when it has the channels asked for.
+    const SpeakerArrangement now = arrangementOf(kOutput);
+    if (now != arrangementOf(kInput) || channelCountOf(now) != channelCountOf(arrangement))
+        return false;
+    arrangement_ = now;
+    return true;
+}
+
+std::vector<SpeakerArrangement> Vst3Session::acceptedArrangements()
+{
+    const SpeakerArrangement own = arrangement_;
+    std::vector<SpeakerArrangement> accepted;
+    for (const NamedArrangement& a : standardArrangements())
+        if (propose(a.bits) && arrangement_ == a.bits)
+            accepted.push_back(a.bits);
+    propose(own);
+    arrangement_ = own;
+    return accepted;
+}
+
+int Vst3Session::channels() const
+{
+    return channelCountOf(arrangement_);
+}
+
+bool Vst3Session::setChannels(int count)
+{
+    if (count == channels())
+        return true;
+    for (const NamedArrangement& a : standardArrangements())
+        if (channelCountOf(a.bits) == count && propose(a.bits))
+            return true;
+    return false;
+}
+
+bool Vst3Session::activate(double sampleRate, int32_t maxBlock)
+{
+    return instance_->activate(sampleRate, maxBlock, arrangement_);
+}
+
+bool Vst3Session::process(const float* const* in, float* const* out, int32_t count,
+                          const std::vector<ParameterChange>& changes)
 {
     host::ParameterChanges queues;
     for (const ParameterChange& c : changes)
         queues.add({c.id, 0, c.normalized});
-    return instance_->process(in, out, count, changes.empty() ? nullptr : &queues) == kResultOk;
+    const int32_t n = channels();
+    AudioBusBuffers inBus{n, 0, {const_cast<float**>(in)}};
+    AudioBusBuffers outBus{n, 0, {const_cast<float**>(out)}};
+    ProcessData data{};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = count;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    data.inputParameterChanges = changes.empty() ? nullptr : &queues;
+    IAudioProcessor* processor = instance_->processor;
+    return processor->lpVtbl->process(processor, &data) == kResultOk;
 }
 
 }  // namespace shelvix_host

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "metadata/parameters.h"
+
 namespace shelvix_host {
 
 std::vector<float> measureImpulseResponse(Renderer& renderer, double sampleRate)
@@ -11,19 +13,27 @@ std::vector<float> measureImpulseResponse(Renderer& renderer, double sampleRate)
     constexpr int64_t block = 4096;
     const int64_t minimum = static_cast<int64_t>(sampleRate * 0.05);
     const int64_t maximum = static_cast<int64_t>(sampleRate * 20);
+    // The same impulse on every channel of the instance; the first channel's answer.
+    const size_t channels = static_cast<size_t>(std::max(1, renderer.channels()));
+    std::vector<std::vector<float>> in(channels, std::vector<float>(block, 0.0f)), out = in;
+    std::vector<const float*> inRows;
+    std::vector<float*> outRows;
+    for (size_t c = 0; c < channels; ++c) {
+        in[c][0] = 1.0f;
+        inRows.push_back(in[c].data());
+        outRows.push_back(out[c].data());
+    }
     std::vector<float> impulse;
-    std::vector<float> in(block, 0.0f);
-    in[0] = 1.0f;
     float peak = 0;
     while (static_cast<int64_t>(impulse.size()) < maximum) {
-        std::vector<float> out(block);
-        renderer.process(in.data(), out.data(), block);
-        in[0] = 0.0f;
+        renderer.process(inRows.data(), outRows.data(), block);
+        for (std::vector<float>& row : in)
+            row[0] = 0.0f;
         float blockPeak = 0;
-        for (float h : out)
+        for (float h : out[0])
             blockPeak = std::max(blockPeak, std::fabs(h));
         peak = std::max(peak, blockPeak);
-        impulse.insert(impulse.end(), out.begin(), out.end());
+        impulse.insert(impulse.end(), out[0].begin(), out[0].end());
         if (static_cast<int64_t>(impulse.size()) >= minimum && blockPeak <= 1e-10f * peak)
             break;
     }
@@ -43,6 +53,11 @@ std::complex<double> responseAt(const std::vector<float>& impulse, double freque
     }
     return sum;
 }
+
+// The reference models every parameter of the plug-in (metadata/parameters.h):
+// the shelf's Cutoff and Gain. One more needs its effect here, and `response`
+// its value passed in, before the reference is the plug-in's again.
+static_assert(parameterCount == 2, "the analog reference (analogShelf) models Cutoff and Gain only");
 
 std::complex<double> analogShelf(double frequency, double cutoff, double gainDb)
 {

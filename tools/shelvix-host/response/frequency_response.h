@@ -16,8 +16,9 @@ struct ResponsePoint {
     std::complex<double> analog;    // the ideal shelf's
 };
 
-// The response to a unit impulse at the first sample, run until it has
-// decayed below 1e-10 of its peak (at least 50 ms, at most 20 s).
+// The response to a unit impulse at the first sample (on every channel of
+// the instance; the first channel's answer), run until it has decayed
+// below 1e-10 of its peak (at least 50 ms, at most 20 s).
 std::vector<float> measureImpulseResponse(Renderer& renderer, double sampleRate);
 
 // The discrete-time Fourier transform of the impulse response at one frequency.
