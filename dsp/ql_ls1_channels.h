@@ -110,6 +110,9 @@ template<size_t C> struct ql_ls1_channel_frames<C, true> {
     }
 };
 
+// W of a block that the caller found settled: ql_ls1_process_frames_settled.
+inline constexpr int ql_ls1_settled_block = 0;
+
 template<int W, size_t C>
 QL_HOT void ql_ls1_process_channels_of(ql_ls1_coeffs* c, ql_lp1_state* memory, const float* const* in,
                                        float* const* out, size_t n)
@@ -120,14 +123,17 @@ QL_HOT void ql_ls1_process_channels_of(ql_ls1_coeffs* c, ql_lp1_state* memory, c
         frames.out[ch] = out[ch];
     }
     frames.load(memory);
-    ql_ls1_process_frames<W>(c, frames, n);
+    if constexpr (W == ql_ls1_settled_block)
+        ql_ls1_process_frames_settled(c, frames, n);
+    else
+        ql_ls1_process_frames<W>(c, frames, n);
     frames.store(memory);
 }
 
 // Filters n frames of `channels` channels (1 to ql_ls1_max_channels; other
 // counts filter nothing), channel ch from in[ch] to out[ch] with the memory
-// memory[ch], with the glide in groups of W (see ql_ls1_process_frames).
-// in[ch] == out[ch] is fine.
+// memory[ch], with the glide in groups of W (see ql_ls1_process_frames), or
+// as a settled block. in[ch] == out[ch] is fine.
 template<int W>
 QL_HOT void ql_ls1_process_channels_lanes(ql_ls1_coeffs* c, ql_lp1_state* memory, size_t channels,
                                           const float* const* in, float* const* out, size_t n)

@@ -110,7 +110,9 @@ QL_HOT void engineProcessPortable(MultichannelEngine* engine, const float* const
 inline void engineProcessSettledBlock(MultichannelEngine* engine, const float* const* inputs, float* const* outputs,
                                       size_t n)
 {
-    engineProcessPortable(engine, inputs, outputs, n);
+    ql_ls1_process_channels_lanes<ql_ls1_settled_block>(&engine->engine.coeffs, engine->memory, engine->channels,
+                                                        inputs, outputs, n);
+    engineRecoverMemory(engine);
 }
 
 // Filters n frames of every channel, inputs[ch] into outputs[ch], for ch
