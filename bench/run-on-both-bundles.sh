@@ -11,11 +11,11 @@ cd "$(dirname "$0")/.."
 core=${SHELVIX_BENCH_CORE:-3}
 repetitions=${SHELVIX_BENCH_REPETITIONS:-9}
 
-cmake --preset release >/dev/null && cmake --build --preset release -j 4 --target shelvix shelvix_clap
+cmake --preset release >/dev/null && cmake --build --preset release -j 4 --target shelvix shelvix_stereo shelvix_clap
 cmake --preset bench >/dev/null && cmake --build --preset bench -j 4
 
 for build in build/release build/bench; do
-  printf '\n==== %s/shelvix.vst3 and shelvix.clap\n' "$build"
-  SHELVIX_BUNDLE=$build/shelvix.vst3 SHELVIX_CLAP=$build/shelvix.clap taskset -c "$core" build/bench/bench/bench --benchmark_repetitions="$repetitions" \
+  printf '\n==== %s/shelvix.vst3, shelvix-stereo.vst3 and shelvix.clap\n' "$build"
+  SHELVIX_BUNDLE=$build/shelvix.vst3 SHELVIX_STEREO_BUNDLE=$build/shelvix-stereo.vst3 SHELVIX_CLAP=$build/shelvix.clap taskset -c "$core" build/bench/bench/bench --benchmark_repetitions="$repetitions" \
     --benchmark_report_aggregates_only=true "$@"
 done

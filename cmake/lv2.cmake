@@ -1,5 +1,6 @@
 # The same engine as an LV2 plug-in, in the bundle shelvix.lv2:
-#   shelvix.lv2/manifest.ttl, shelvix.lv2/shelvix.ttl   (generated from metadata/ and lv2/plugin_data.h)
+#   shelvix.lv2/manifest.ttl, shelvix.lv2/shelvix.ttl, shelvix.lv2/shelvix-stereo.ttl
+#                                                       (generated from metadata/ and lv2/plugin_data.h)
 #   shelvix.lv2/shelvix.so                              (Linux; shelvix.dll on Windows)
 # Include after cmake/module_flags.cmake; cmake/lv2_install.cmake installs the bundle.
 include_guard(GLOBAL)
@@ -58,11 +59,13 @@ else()
   set(lv2ttl_depends shelvix_lv2_ttl_generator)
 endif()
 
-add_custom_command(OUTPUT ${SHELVIX_LV2_BUNDLE_DIR}/manifest.ttl ${SHELVIX_LV2_BUNDLE_DIR}/shelvix.ttl
+set(lv2ttl_files ${SHELVIX_LV2_BUNDLE_DIR}/manifest.ttl ${SHELVIX_LV2_BUNDLE_DIR}/shelvix.ttl
+  ${SHELVIX_LV2_BUNDLE_DIR}/shelvix-stereo.ttl)
+add_custom_command(OUTPUT ${lv2ttl_files}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SHELVIX_LV2_BUNDLE_DIR}
   COMMAND ${lv2ttl_command} ${SHELVIX_LV2_BUNDLE_DIR} $<TARGET_FILE_NAME:shelvix_lv2>
   DEPENDS ${lv2ttl_depends}
-  COMMENT "Writing shelvix.lv2/manifest.ttl and shelvix.lv2/shelvix.ttl"
+  COMMENT "Writing shelvix.lv2/manifest.ttl, shelvix.ttl and shelvix-stereo.ttl"
   VERBATIM)
-add_custom_target(shelvix_lv2_ttl ALL DEPENDS ${SHELVIX_LV2_BUNDLE_DIR}/manifest.ttl ${SHELVIX_LV2_BUNDLE_DIR}/shelvix.ttl)
+add_custom_target(shelvix_lv2_ttl ALL DEPENDS ${lv2ttl_files})
 add_dependencies(shelvix_lv2 shelvix_lv2_ttl)

@@ -69,9 +69,11 @@ template<size_t C> struct ql_ls1_channel_frames<C, true> {
 
     void load(const ql_lp1_state* memory)
     {
-        for (size_t ch = 0; ch < vectors * 4; ++ch) {
-            y_z1[ch / 4][ch % 4] = ch < C ? memory[ch].y_z1 : 0.0f;
-            v_z1[ch / 4][ch % 4] = ch < C ? memory[ch].v_z1 : 0.0f;
+        const auto y = [&](size_t ch) { return ch < C ? memory[ch].y_z1 : 0.0f; };
+        const auto v = [&](size_t ch) { return ch < C ? memory[ch].v_z1 : 0.0f; };
+        for (size_t k = 0; k < vectors; ++k) {
+            y_z1[k] = ql_f32x4{y(4 * k), y(4 * k + 1), y(4 * k + 2), y(4 * k + 3)};
+            v_z1[k] = ql_f32x4{v(4 * k), v(4 * k + 1), v(4 * k + 2), v(4 * k + 3)};
         }
     }
     void store(ql_lp1_state* memory) const
@@ -110,9 +112,6 @@ template<size_t C> struct ql_ls1_channel_frames<C, true> {
     }
 };
 
-// W of a block that the caller found settled: ql_ls1_process_frames_settled.
-inline constexpr int ql_ls1_settled_block = 0;
-
 template<int W, size_t C>
 QL_HOT void ql_ls1_process_channels_of(ql_ls1_coeffs* c, ql_lp1_state* memory, const float* const* in,
                                        float* const* out, size_t n)
@@ -123,17 +122,79 @@ QL_HOT void ql_ls1_process_channels_of(ql_ls1_coeffs* c, ql_lp1_state* memory, c
         frames.out[ch] = out[ch];
     }
     frames.load(memory);
-    if constexpr (W == ql_ls1_settled_block)
-        ql_ls1_process_frames_settled(c, frames, n);
-    else
-        ql_ls1_process_frames<W>(c, frames, n);
+    ql_ls1_process_frames<W>(c, frames, n);
     frames.store(memory);
+}
+
+// The whole block on the portable width, as a call of its own.
+template<size_t C>
+__attribute__((noinline)) void ql_ls1_process_channels_whole(ql_ls1_coeffs* c, ql_lp1_state* memory,
+                                                             const float* const* in, float* const* out, size_t n)
+{
+    ql_ls1_process_channels_of<4, C>(c, memory, in, out, n);
+}
+
+// ql_ls1_process_channels_of when no change is pending and the low-pass does
+// not glide (the caller has checked): its settled loop alone, small enough
+// to inline into a process call for every channel count. Should the block's
+// prewarp update set the low-pass moving after all, the whole block runs
+// instead.
+template<size_t C>
+QL_HOT void ql_ls1_process_channels_settled_of(ql_ls1_coeffs* c, ql_lp1_state* memory, const float* const* in,
+                                               float* const* out, size_t n)
+{
+    ql_ls1_update_coeffs_block(c);
+    if (c->changed || ql_lp1_is_moving(&c->lp1))
+        return ql_ls1_process_channels_whole<C>(c, memory, in, out, n);
+    ql_ls1_channel_frames<C> frames;
+    for (size_t ch = 0; ch < C; ++ch) {
+        frames.in[ch] = in[ch];
+        frames.out[ch] = out[ch];
+    }
+    frames.load(memory);
+    ql_gain_coeffs dry_gain = c->dry_gain;
+    ql_gain_coeffs lp_gain = c->lp_gain;
+    const float coef_x = c->lp1.coef_x;
+    const float coef_v = c->lp1.coef_v;
+    const float cutoff_rcp = c->lp1.cutoff_rcp;
+    for (size_t i = 0; i < n; ++i)
+        frames.frame(i, &dry_gain, &lp_gain, coef_x, coef_v, cutoff_rcp);
+    c->dry_gain = dry_gain;
+    c->lp_gain = lp_gain;
+    frames.store(memory);
+}
+
+// ql_ls1_process_channels on a block that ql_ls1_process_channels_settled_of
+// may take.
+inline void ql_ls1_process_channels_settled(ql_ls1_coeffs* c, ql_lp1_state* memory, size_t channels,
+                                            const float* const* in, float* const* out, size_t n)
+{
+    switch (channels) {
+    case 1:
+        return ql_ls1_process_channels_settled_of<1>(c, memory, in, out, n);
+    case 2:
+        return ql_ls1_process_channels_settled_of<2>(c, memory, in, out, n);
+    case 3:
+        return ql_ls1_process_channels_settled_of<3>(c, memory, in, out, n);
+    case 4:
+        return ql_ls1_process_channels_settled_of<4>(c, memory, in, out, n);
+    case 5:
+        return ql_ls1_process_channels_settled_of<5>(c, memory, in, out, n);
+    case 6:
+        return ql_ls1_process_channels_settled_of<6>(c, memory, in, out, n);
+    case 7:
+        return ql_ls1_process_channels_settled_of<7>(c, memory, in, out, n);
+    case 8:
+        return ql_ls1_process_channels_settled_of<8>(c, memory, in, out, n);
+    default:
+        return;
+    }
 }
 
 // Filters n frames of `channels` channels (1 to ql_ls1_max_channels; other
 // counts filter nothing), channel ch from in[ch] to out[ch] with the memory
-// memory[ch], with the glide in groups of W (see ql_ls1_process_frames), or
-// as a settled block. in[ch] == out[ch] is fine.
+// memory[ch], with the glide in groups of W (see ql_ls1_process_frames).
+// in[ch] == out[ch] is fine.
 template<int W>
 QL_HOT void ql_ls1_process_channels_lanes(ql_ls1_coeffs* c, ql_lp1_state* memory, size_t channels,
                                           const float* const* in, float* const* out, size_t n)

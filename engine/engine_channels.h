@@ -106,15 +106,6 @@ QL_HOT void engineProcessPortable(MultichannelEngine* engine, const float* const
     engineRecoverMemory(engine);
 }
 
-// A block that engineCoefficientsMoving found settled (engine/engine_block.h).
-inline void engineProcessSettledBlock(MultichannelEngine* engine, const float* const* inputs, float* const* outputs,
-                                      size_t n)
-{
-    ql_ls1_process_channels_lanes<ql_ls1_settled_block>(&engine->engine.coeffs, engine->memory, engine->channels,
-                                                        inputs, outputs, n);
-    engineRecoverMemory(engine);
-}
-
 // Filters n frames of every channel, inputs[ch] into outputs[ch], for ch
 // below `channels`; each pair may be one buffer. With n = 0 a pending change
 // is still folded in.
@@ -124,5 +115,14 @@ inline void engineProcess(MultichannelEngine* engine, const float* const* inputs
     if (e->glideLanes == 4 || !engineCoefficientsMoving(e))
         return engineProcessPortable(engine, inputs, outputs, n);
     engineProcessChannelsWithLanes(e->glideLanes, &e->coeffs, engine->memory, engine->channels, inputs, outputs, n);
+    engineRecoverMemory(engine);
+}
+
+// engineProcess on a block for which engineCoefficientsMoving is false: the
+// same bits, through the settled loop alone (engine/engine_block.h takes it).
+inline void engineProcessSettledBlock(MultichannelEngine* engine, const float* const* inputs, float* const* outputs,
+                                      size_t n)
+{
+    ql_ls1_process_channels_settled(&engine->engine.coeffs, engine->memory, engine->channels, inputs, outputs, n);
     engineRecoverMemory(engine);
 }

@@ -61,8 +61,10 @@ bool queuesLock(ValueExchange* exchange, bool tried, bool locked);
 
 // The multichannel edition's block: every point of a queue acts at its own
 // offset, the block cut there (points at or past its end act after it).
-// With `audio` false the points apply and no sample is touched.
-void processBlockAtPoints(Processor* processor, ProcessData* data, bool audio);
+// With `audio` false the points apply and no sample is touched. `counted`
+// is the queue count if the caller has asked for it with the value sets
+// agreed, else -1.
+void processBlockAtPoints(Processor* processor, ProcessData* data, bool audio, int32_t counted);
 
 inline int32_t processParams(Processor* processor, ProcessData* data, bool beforeBlock, bool expectChanges)
 {

@@ -55,16 +55,16 @@ void filterFrames(Processor* processor, size_t from, size_t to)
 
 }  // namespace
 
-void processBlockAtPoints(Processor* processor, ProcessData* data, bool audio)
+void processBlockAtPoints(Processor* processor, ProcessData* data, bool audio, int32_t counted)
 {
     ValueExchange* exchange = &processor->exchange;
     Engine* parameters = engineForParameters(&processor->engine);
-    const bool tried = !exchangeSettled(exchange);
+    const bool tried = counted < 0 && !exchangeSettled(exchange);
     bool locked = tried && exchangeTry(exchange);
     if (locked)
         exchangeReconcile(exchange, parameters);
     IParameterChanges* changes = data->inputParameterChanges;
-    const int32_t reported = changes ? changes->lpVtbl->getParameterCount(changes) : 0;
+    const int32_t reported = counted >= 0 ? counted : changes ? changes->lpVtbl->getParameterCount(changes) : 0;
     PointCursor cursors[parameterCount] = {};
     if (reported > 0) {
         locked = queuesLock(exchange, tried, locked);

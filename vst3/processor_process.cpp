@@ -92,7 +92,18 @@ tresult pluginProcess(IAudioProcessor* self, ProcessData* data)
         const bool audio = data->numSamples >= 0 && processor->processingEnabled && gatherAllChannels(processor, data);
         if (data->numSamples >= 0 && !audio)
             writeSilence(data, &AudioBusBuffers::channelBuffers32);
-        processBlockAtPoints(processor, data, audio);
+        // Most blocks: nothing to reconcile and no queue. The block then
+        // needs no lock and is filtered here, as the mono edition's is.
+        int32_t counted = -1;
+        if (exchangeSettled(&processor->exchange)) {
+            IParameterChanges* changes = data->inputParameterChanges;
+            counted = changes ? changes->lpVtbl->getParameterCount(changes) : 0;
+        }
+        if (counted == 0 && audio)
+            engineProcessBlock(&processor->engine, processor->inputChannels, processor->outputChannels,
+                               static_cast<size_t>(data->numSamples));
+        else
+            processBlockAtPoints(processor, data, audio, counted);
         denormalModeLeave(callerMode);
         return kResultOk;
     }

@@ -10,7 +10,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 same_bundle() {  # installed folder
   local file
-  for file in manifest.ttl shelvix.ttl "$binary"; do
+  for file in manifest.ttl shelvix.ttl shelvix-stereo.ttl "$binary"; do
     cmp "$build/shelvix.lv2/$file" "$1/$file"
   done
 }
@@ -24,7 +24,8 @@ only_under() {  # DESTDIR, the folder under it that must hold every file install
   stray=$(find "$1" \( -type f -o -type l \) ! -path "$1$2/*" | head -1)
   [ -z "$stray" ] || { echo "the install into $2 wrote ${stray#"$1"}"; exit 1; }
 }
-binary=$(sed -n 's/.*lv2:binary <\([^>]*\)>.*/\1/p' "$build/shelvix.lv2/manifest.ttl")
+# (Both plug-ins name the one binary.)
+binary=$(sed -n 's/.*lv2:binary <\([^>]*\)>.*/\1/p' "$build/shelvix.lv2/manifest.ttl" | sort -u)
 
 mkdir "$scratch/home"
 HOME=$scratch/home install_into "$scratch/user" --prefix "$unchosen"
@@ -40,7 +41,7 @@ echo "with a prefix: PREFIX/lib/lv2/shelvix.lv2"
 cpack --config "$build/CPackConfig.cmake" -G TGZ -B "$scratch/packages" >/dev/null
 archive=$(ls "$scratch"/packages/shelvix-*.tar.gz)
 listing=$(tar tzf "$archive")
-for file in manifest.ttl shelvix.ttl "$binary"; do
+for file in manifest.ttl shelvix.ttl shelvix-stereo.ttl "$binary"; do
   grep -qx "lib/lv2/shelvix.lv2/$file" <<<"$listing" || { echo "lib/lv2/shelvix.lv2/$file missing from $(basename "$archive")"; exit 1; }
 done
 echo "packed: $(basename "$archive") holds lib/lv2/shelvix.lv2"

@@ -28,11 +28,13 @@ bool allFinite(const std::vector<float>& samples)
     return true;
 }
 
-TEST(Lv2Descriptor, OffersOnePluginUnderItsUri)
+TEST(Lv2Descriptor, OffersTheMonoAndTheStereoPluginUnderTheirUris)
 {
     ASSERT_NE(descriptor(0), nullptr);
     EXPECT_STREQ(descriptor(0)->URI, "https://velkaran.example/plugins/shelvix");
-    EXPECT_EQ(descriptor(1), nullptr);
+    ASSERT_NE(descriptor(1), nullptr);
+    EXPECT_STREQ(descriptor(1)->URI, "https://velkaran.example/plugins/shelvix-stereo");
+    EXPECT_EQ(descriptor(2), nullptr);
     EXPECT_EQ(descriptor(0xFFFFFFFF), nullptr);
     EXPECT_EQ(descriptor(0)->extension_data("http://lv2plug.in/ns/ext/state#interface"), nullptr);
 }

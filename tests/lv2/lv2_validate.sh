@@ -10,7 +10,7 @@ for tool in lv2_validate sord_validate; do
   fi
 done
 set +e
-output=$(lv2_validate "$bundle/manifest.ttl" "$bundle/shelvix.ttl" 2>&1)
+output=$(lv2_validate "$bundle"/*.ttl 2>&1)
 status=$?
 set -e
 echo "$output"

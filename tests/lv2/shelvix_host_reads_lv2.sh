@@ -54,5 +54,5 @@ grep -q '"units": "Hz"' info.json && grep -q '"units": "dB"' info.json || fail "
 echo "info: the URI, the ports' units and ranges"
 
 if "$tool" info "$lv2" --plugin https://example.org/none >none.txt 2>&1; then fail "an unknown URI is taken"; fi
-grep -q "no such plug-in; it holds $uri\$" none.txt || fail "an unknown URI: $(cat none.txt)"
+grep -q "no such plug-in; it holds $uri, $uri-stereo\$" none.txt || fail "an unknown URI: $(cat none.txt)"
 echo "--plugin with an unknown URI: $(cat none.txt)"

@@ -49,7 +49,13 @@ TEST(BundleModuleInfo, ListsEveryFactoryClassUnderItsIdentifier)
     ASSERT_EQ(cids.size(), static_cast<size_t>(count));
     ASSERT_EQ(names.size(), static_cast<size_t>(count) + 1);
     ASSERT_EQ(versions.size(), static_cast<size_t>(count) + 1);
-    EXPECT_EQ(names[0], "shelvix");
+    // The module's name is the bundle's: shelvix, or shelvix-stereo.
+    std::string bundle = test::bundlePath();
+    while (!bundle.empty() && (bundle.back() == '/' || bundle.back() == '\\'))
+        bundle.pop_back();
+    const size_t slash = bundle.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? bundle : bundle.substr(slash + 1);
+    EXPECT_EQ(names[0] + ".vst3", folder);
     for (int32_t i = 0; i < count; ++i) {
         PClassInfoW info{};
         ASSERT_EQ(factory->lpVtbl->getClassInfoUnicode(factory, i, &info), kResultOk);
@@ -60,8 +66,10 @@ TEST(BundleModuleInfo, ListsEveryFactoryClassUnderItsIdentifier)
         EXPECT_EQ(versions[k + 1], moduleinfo::utf16ToUtf8(info.version));
         EXPECT_EQ(sdkVersions[k], moduleinfo::utf16ToUtf8(info.sdkVersion));
     }
-    EXPECT_EQ(cids[0], "F8922925ED124B04A217ED5B6EAB377C");
-    EXPECT_EQ(cids[1], "034F73BAFF314F949192EEB4E2B98077");
+    // Fixed for ever: saved projects name them.
+    const bool stereo = folder == "shelvix-stereo.vst3";
+    EXPECT_EQ(cids[0], stereo ? "5B0E61C48D2A4F73B6E9317A40C2D95E" : "F8922925ED124B04A217ED5B6EAB377C");
+    EXPECT_EQ(cids[1], stereo ? "C71A38F0264B4E1D9F53A8B21D7E640B" : "034F73BAFF314F949192EEB4E2B98077");
 }
 
 }  // namespace

@@ -35,7 +35,10 @@ fi
 module_folder=$(basename "$(ls -d "$build"/shelvix.vst3/Contents/*-linux)")
 expected=(/usr/lib/vst3/shelvix.vst3/Contents/"$module_folder"/shelvix.so
   /usr/lib/vst3/shelvix.vst3/Contents/Resources/moduleinfo.json
-  /usr/lib/lv2/shelvix.lv2/manifest.ttl /usr/lib/lv2/shelvix.lv2/shelvix.ttl /usr/lib/lv2/shelvix.lv2/shelvix.so
+  /usr/lib/vst3/shelvix-stereo.vst3/Contents/"$module_folder"/shelvix-stereo.so
+  /usr/lib/vst3/shelvix-stereo.vst3/Contents/Resources/moduleinfo.json
+  /usr/lib/lv2/shelvix.lv2/manifest.ttl /usr/lib/lv2/shelvix.lv2/shelvix.ttl /usr/lib/lv2/shelvix.lv2/shelvix-stereo.ttl
+  /usr/lib/lv2/shelvix.lv2/shelvix.so
   /usr/share/doc/shelvix/copyright /usr/share/doc/shelvix/changelog.gz /usr/share/doc/shelvix/changelog.Debian.gz
   /usr/share/doc/shelvix/README.md)
 tool=false clap=false
@@ -57,7 +60,8 @@ grep -q '^License: ISC$' < <(dpkg-deb --fsys-tarfile "$deb" | tar xO ./usr/share
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 # The plug-in modules need the C library alone.
-modules=("$root"/usr/lib/vst3/shelvix.vst3/Contents/"$module_folder"/shelvix.so "$root"/usr/lib/lv2/shelvix.lv2/shelvix.so)
+modules=("$root"/usr/lib/vst3/shelvix.vst3/Contents/"$module_folder"/shelvix.so
+  "$root"/usr/lib/vst3/shelvix-stereo.vst3/Contents/"$module_folder"/shelvix-stereo.so "$root"/usr/lib/lv2/shelvix.lv2/shelvix.so)
 $clap && modules+=("$root/usr/lib/clap/shelvix.clap")
 mkdir -p "$scratch/shlibdeps/debian" && : >"$scratch/shlibdeps/debian/control"
 depends=$(cd "$scratch/shlibdeps" && dpkg-shlibdeps "${library_folders[@]/#/-l}" -O "${modules[@]}" 2>"$scratch/shlibdeps.err") ||

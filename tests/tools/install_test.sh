@@ -17,6 +17,7 @@ expect() {  # root, then the files that must be under it
   for path in "$@"; do [ -e "$root/$path" ] || fail "no $path under $root"; done
 }
 tool=bin/shelvix-host module=lib/vst3/shelvix.vst3/Contents/$(uname -m)-linux/shelvix.so
+stereo=lib/vst3/shelvix-stereo.vst3/Contents/$(uname -m)-linux/shelvix-stereo.so
 clap=lib/clap/shelvix.clap
 lv2_module=shelvix.lv2/shelvix.so
 install_into() {  # DESTDIR, then the arguments of cmake --install
@@ -47,12 +48,13 @@ mkdir "$scratch/home"
 HOME=$scratch/home install_into "$scratch/user" --prefix "$fresh_prefix"
 only_under "$scratch/user" "$scratch/home"
 user_home=$scratch/user$scratch/home
-expect "$user_home" .local/bin/shelvix-host ".vst3/${module#lib/vst3/}" \
+expect "$user_home" .local/bin/shelvix-host ".vst3/${module#lib/vst3/}" ".vst3/${stereo#lib/vst3/}" \
   .local/share/doc/shelvix/README.md .local/share/doc/shelvix/LICENSE .clap/shelvix.clap
 executable "$user_home/.clap/shelvix.clap"
 cmp "$build/shelvix.clap" "$user_home/.clap/shelvix.clap"
 [ ! -e "$build/shelvix.lv2" ] || expect "$user_home" ".lv2/$lv2_module"
 same_mode "$build/${module#lib/vst3/}" "$user_home/.vst3/${module#lib/vst3/}"
+same_mode "$build/${stereo#lib/vst3/}" "$user_home/.vst3/${stereo#lib/vst3/}"
 [ ! -e "$build/shelvix.lv2" ] || same_mode "$build/$lv2_module" "$user_home/.lv2/$lv2_module"
 
 # Without a home to resolve, the per-user install is refused before it writes
@@ -76,18 +78,19 @@ done
 install_into "$scratch/private" --prefix "$scratch/prefix"
 only_under "$scratch/private" "$scratch/prefix"
 prefix=$scratch/private$scratch/prefix
-expect "$prefix" "$tool" "$module" share/doc/shelvix/LICENSE "$clap"
+expect "$prefix" "$tool" "$module" "$stereo" share/doc/shelvix/LICENSE "$clap"
 executable "$prefix/$clap"
 same_mode "$build/${module#lib/vst3/}" "$prefix/$module"
+same_mode "$build/${stereo#lib/vst3/}" "$prefix/$stereo"
 
 install_into "$scratch/stage" --prefix /opt/shelvix
 only_under "$scratch/stage" /opt/shelvix
-expect "$scratch/stage/opt/shelvix" "$tool" "$module" share/doc/shelvix/README.md "$clap"
+expect "$scratch/stage/opt/shelvix" "$tool" "$module" "$stereo" share/doc/shelvix/README.md "$clap"
 
 cpack -B "$scratch/packages" --config "$build/CPackConfig.cmake" -G TGZ >/dev/null
 archive=$(ls "$scratch"/packages/shelvix-*.tar.gz)
 listing=$(tar tzf "$archive")
-for path in "$tool" "$module" share/doc/shelvix/README.md share/doc/shelvix/LICENSE "$clap"; do
+for path in "$tool" "$module" "$stereo" share/doc/shelvix/README.md share/doc/shelvix/LICENSE "$clap"; do
   grep -qx "$path" <<<"$listing" || fail "$path missing from $(basename "$archive")"
 done
 mode=$(tar tvzf "$archive" "$clap" | cut -c1-10)

@@ -21,6 +21,19 @@
 #include "tests/tools/audio_samples.h"
 #include "tests/tools/tool_run.h"
 
+// ThreadSanitizer delivers a signal only once a blocking call it knows of
+// returns, and flock is none: the tool under it waits on for the lock.
+#if defined(__SANITIZE_THREAD__)
+#define THREAD_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define THREAD_SANITIZED 1
+#endif
+#endif
+#ifndef THREAD_SANITIZED
+#define THREAD_SANITIZED 0
+#endif
+
 namespace {
 
 using tooltest::fileBytes;
@@ -151,6 +164,9 @@ class RenderCopyInterrupted : public testing::TestWithParam<int> { };
 
 TEST_P(RenderCopyInterrupted, WhileWaitingForTheFileKeepsTheOldOneAndSaysSo)
 {
+#if THREAD_SANITIZED
+    GTEST_SKIP() << "ThreadSanitizer holds the signal back until the lock is free";
+#endif
     Replacing r;
     HeldAtTheCopy held(r.folder / "out.wav", r.render("6"), copying(r.temporary));
     ASSERT_TRUE(held.waiting());

@@ -1,4 +1,4 @@
-// Writes manifest.ttl and the plug-in's data file into an LV2 bundle folder,
+// Writes manifest.ttl and each plug-in's data file into an LV2 bundle folder,
 // at build time. Usage: generate_lv2_ttl BUNDLE_DIR BINARY_FILE_NAME
 #include <cstdio>
 #include <fstream>
@@ -25,9 +25,9 @@ int main(int argc, char** argv)
     }
     try {
         const std::string dir = argv[1];
-        const std::string dataFile = std::string(dataLv2BinaryBaseName) + ".ttl";
-        writeFile(dir + "/manifest.ttl", lv2ttl::manifestTurtle(argv[2], dataFile));
-        writeFile(dir + "/" + dataFile, lv2ttl::pluginTurtle());
+        writeFile(dir + "/manifest.ttl", lv2ttl::manifestTurtle(argv[2]));
+        for (const Lv2Plugin& plugin : lv2Plugins)
+            writeFile(dir + "/" + plugin.dataFile, lv2ttl::pluginTurtle(plugin));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "generate_lv2_ttl: %s\n", e.what());
         return 1;

@@ -18,6 +18,8 @@ const char* const prefixes = "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
                              "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
                              "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
                              "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n\n";
+// Only where a plug-in has port groups.
+const char* const groupPrefix = "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n";
 
 // A Turtle string literal; the texts are ASCII, so only '"' and '\' need escapes.
 std::string quoted(const char* text)
@@ -66,6 +68,39 @@ std::string audioPort(uint32_t index, const char* direction, const char* symbol,
     return std::string("\t\ta lv2:") + direction + "Port , lv2:AudioPort ;\n" + "\t\tlv2:index " +
            std::to_string(index) + " ;\n" + "\t\tlv2:symbol " + quoted(symbol) + " ;\n" + "\t\tlv2:name " +
            quoted(name) + " ;\n";
+}
+
+// The audio ports of a plug-in: one input and one output for mono; for
+// stereo an input and an output group, left then right.
+std::string audioPorts(const Lv2Plugin& plugin)
+{
+    if (plugin.channels == 1)
+        return "\n" + audioPort(lv2AudioInputPort(plugin, 0), "Input", "in", dataLv2AudioInputName) + "\t] , [\n" +
+               audioPort(lv2AudioOutputPort(plugin, 0), "Output", "out", dataLv2AudioOutputName);
+    const std::string uri = plugin.uri;
+    const char* const sides[2][3] = {{"left", "l", " L"}, {"right", "r", " R"}};
+    std::string ports;
+    for (int output = 0; output < 2; ++output)
+        for (uint32_t c = 0; c < plugin.channels; ++c) {
+            const uint32_t index = output ? lv2AudioOutputPort(plugin, c) : lv2AudioInputPort(plugin, c);
+            const std::string symbol = std::string(output ? "out_" : "in_") + sides[c][1];
+            const std::string name = std::string(output ? dataLv2AudioOutputName : dataLv2AudioInputName) + sides[c][2];
+            ports += (ports.empty() ? "\n" : "\t] , [\n") +
+                     audioPort(index, output ? "Output" : "Input", symbol.c_str(), name.c_str());
+            ports += "\t\tpg:group <" + uri + (output ? "#output" : "#input") + "> ;\n";
+            ports += std::string("\t\tlv2:designation pg:") + sides[c][0] + " ;\n";
+        }
+    return ports;
+}
+
+// The groups that a stereo plug-in's ports name.
+std::string portGroups(const Lv2Plugin& plugin)
+{
+    const std::string uri = plugin.uri;
+    return "\n<" + uri + "#input>\n\ta pg:StereoGroup , pg:InputGroup ;\n\tlv2:symbol \"input\" ;\n" + "\trdfs:label " +
+           quoted(dataLv2AudioInputName) + " .\n\n<" + uri +
+           "#output>\n\ta pg:StereoGroup , pg:OutputGroup ;\n\tlv2:symbol \"output\" ;\n" + "\trdfs:label " +
+           quoted(dataLv2AudioOutputName) + " ;\n\tpg:source <" + uri + "#input> .\n";
 }
 
 std::string controlPort(uint32_t index, const ParameterRow& row)
@@ -119,19 +154,24 @@ std::string portSymbol(const char* title)
     return symbol;
 }
 
-std::string manifestTurtle(const std::string& binaryFileName, const std::string& dataFileName)
+std::string manifestTurtle(const std::string& binaryFileName)
 {
-    return std::string(prefixes) + "<" + dataLv2PluginUri + ">\n" + "\ta lv2:Plugin ;\n" + "\tlv2:binary <" +
-           binaryFileName + "> ;\n" + "\trdfs:seeAlso <" + dataFileName + "> .\n";
+    std::string ttl = prefixes;
+    for (const Lv2Plugin& plugin : lv2Plugins)
+        ttl += std::string(&plugin == lv2Plugins ? "" : "\n") + "<" + plugin.uri + ">\n" + "\ta lv2:Plugin ;\n" +
+               "\tlv2:binary <" + binaryFileName + "> ;\n" + "\trdfs:seeAlso <" + plugin.dataFile + "> .\n";
+    return ttl;
 }
 
-std::string pluginTurtle()
+std::string pluginTurtle(const Lv2Plugin& plugin)
 {
     unsigned version[3];
     versionParts(dataProductVersion, version);
-    std::string ttl = std::string(prefixes) + "<" + dataLv2PluginUri + ">\n";
+    const bool grouped = plugin.channels > 1;
+    std::string ttl = std::string(prefixes, std::strlen(prefixes) - 1) + (grouped ? groupPrefix : "") + "\n";
+    ttl += std::string("<") + plugin.uri + ">\n";
     ttl += std::string("\ta lv2:Plugin , lv2:") + dataLv2PluginClass + " , doap:Project ;\n";
-    ttl += "\tdoap:name " + quoted(dataProductName) + " ;\n";
+    ttl += "\tdoap:name " + quoted(plugin.name) + " ;\n";
     ttl += "\tdoap:maintainer [\n";
     ttl += "\t\tfoaf:name " + quoted(dataVendor) + " ;\n";
     ttl += std::string("\t\tfoaf:homepage <") + dataVendorUrl + "> ;\n";
@@ -141,11 +181,15 @@ std::string pluginTurtle()
     ttl += "\tlv2:minorVersion " + std::to_string(version[1]) + " ;\n";
     ttl += "\tlv2:microVersion " + std::to_string(version[2]) + " ;\n";
     ttl += "\tlv2:optionalFeature lv2:hardRTCapable ;\n";
-    ttl += "\tlv2:port [\n" + audioPort(lv2PortAudioInput, "Input", "in", dataLv2AudioInputName);
-    ttl += "\t] , [\n" + audioPort(lv2PortAudioOutput, "Output", "out", dataLv2AudioOutputName);
+    if (grouped)
+        ttl +=
+            std::string("\tpg:mainInput <") + plugin.uri + "#input> ;\n\tpg:mainOutput <" + plugin.uri + "#output> ;\n";
+    ttl += "\tlv2:port [" + audioPorts(plugin);
     for (uint64_t k = 0; k < parameterCount; ++k)
-        ttl += "\t] , [\n" + controlPort(static_cast<uint32_t>(lv2PortFirstControl + k), parameterRows[k]);
+        ttl += "\t] , [\n" + controlPort(static_cast<uint32_t>(lv2FirstControlPort(plugin) + k), parameterRows[k]);
     ttl += "\t] .\n";
+    if (grouped)
+        ttl += portGroups(plugin);
     return ttl;
 }
 

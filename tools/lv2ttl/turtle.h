@@ -4,16 +4,19 @@
 
 #include <string>
 
+#include "lv2/plugin_data.h"
+
 namespace lv2ttl {
 
-// manifest.ttl: the plug-in's URI, its binary (a file name in the bundle) and
-// the data file below.
-std::string manifestTurtle(const std::string& binaryFileName, const std::string& dataFileName);
+// manifest.ttl: each plug-in's URI, the binary they share (a file name in the
+// bundle) and each one's data file.
+std::string manifestTurtle(const std::string& binaryFileName);
 
-// The plug-in's data file: class, name, vendor, version, features and ports.
+// A plug-in's data file: class, name, vendor, version, features, ports and
+// (stereo) port groups.
 // Throws std::runtime_error for a row it cannot describe (a unit LV2 has no
 // term for, a title that gives no port symbol).
-std::string pluginTurtle();
+std::string pluginTurtle(const Lv2Plugin& plugin);
 
 // A number as a Turtle decimal that reads back as the same double.
 std::string turtleDecimal(double value);
