@@ -226,14 +226,10 @@ template<int W, class Frames> QL_HOT void ql_ls1_process_frames(ql_ls1_coeffs* c
     ql_ls1_process_frames_updated<W>(c, frames, n);
 }
 
-// A block that the caller found settled (no change pending, nothing
-// gliding): the settled loop alone, which is all ql_ls1_process_frames runs
-// then; should the block update start a glide after all, the whole block.
-template<class Frames> QL_HOT void ql_ls1_process_frames_settled(ql_ls1_coeffs* c, Frames& frames, size_t n)
+// The frames of a settled block, after its update: the stored coefficients
+// on every frame.
+template<class Frames> QL_HOT void ql_ls1_settled_loop(ql_ls1_coeffs* c, Frames& frames, size_t n)
 {
-    ql_ls1_update_coeffs_block(c);
-    if (ql_lp1_is_moving(&c->lp1))
-        return ql_ls1_process_frames_updated<4>(c, frames, n);
     ql_gain_coeffs dry_gain = c->dry_gain;
     ql_gain_coeffs lp_gain = c->lp_gain;
     const float coef_x = c->lp1.coef_x;
@@ -243,6 +239,17 @@ template<class Frames> QL_HOT void ql_ls1_process_frames_settled(ql_ls1_coeffs* 
         frames.frame(i, &dry_gain, &lp_gain, coef_x, coef_v, cutoff_rcp);
     c->dry_gain = dry_gain;
     c->lp_gain = lp_gain;
+}
+
+// A block that the caller found settled (no change pending, nothing
+// gliding): the settled loop alone, which is all ql_ls1_process_frames runs
+// then; should the block update start a glide after all, the whole block.
+template<class Frames> QL_HOT void ql_ls1_process_frames_settled(ql_ls1_coeffs* c, Frames& frames, size_t n)
+{
+    ql_ls1_update_coeffs_block(c);
+    if (ql_lp1_is_moving(&c->lp1))
+        return ql_ls1_process_frames_updated<4>(c, frames, n);
+    ql_ls1_settled_loop(c, frames, n);
 }
 
 // One channel's recurrence, on a local copy of its memory. The memory is
