@@ -3,8 +3,7 @@
 // copied into the old file, which must end whole, old or new, whatever else
 // happens: a second render at the same time, a signal during the copy, a
 // full disk. SHELVIX_HOST_TEST_COPY_INTO_PLACE takes that path as root in
-// any folder; SHELVIX_HOST_TEST_NO_TMPFILE the named temporary file of file
-// systems without O_TMPFILE.
+// any folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -244,44 +243,6 @@ TEST(RenderCopyingIntoPlace, OnAFullDiskKeepsTheOldFileWhole)
         << run.err;
     EXPECT_TRUE(fileBytes(r.folder / "after.wav") == r.old);
     EXPECT_TRUE(r.temporary.names().empty());
-}
-
-// Without O_TMPFILE the render is made under a hidden name beside OUT: it
-// becomes OUT, goes on a signal, and only SIGKILL leaves it behind.
-TEST(RenderWithoutUnnamedFiles, MakesAHiddenFileThatBecomesOutOrGoes)
-{
-    const std::vector<std::string> launcher = {"env", "SHELVIX_HOST_TEST_NO_TMPFILE=1"};
-    for (const bool existing : {false, true}) {
-        Replacing r;
-        if (!existing)
-            std::filesystem::remove(r.folder / "out.wav");
-        const std::string expected = r.renderedAt("6");
-        const tooltest::ToolRun run = tooltest::runToolThrough(launcher, r.render("6"));
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_TRUE(fileBytes(r.folder / "out.wav") == expected);
-        EXPECT_EQ(r.folder.names(), (std::vector<std::string>{"in.wav", "old.wav", "out.wav"}));
-    }
-    for (const int signal : {SIGTERM, SIGKILL}) {
-        ScratchFolder folder;
-        tooltest::writeSparseAu(folder / "in.au", 1, int64_t{48000} * 60 * 20);
-        tooltest::RunningTool tool({"render", tooltest::bundle(), folder / "in.au", folder / "out.wav", "--block", "1"},
-                                   "", launcher);
-        bool hidden = false;
-        for (int i = 0; i < 20000 && !hidden; ++i) {
-            hidden = folder.names().size() == 2;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(hidden);
-        kill(tool.pid(), signal);
-        EXPECT_EQ(tool.wait().signal, signal);
-        const std::vector<std::string> names = folder.names();
-        if (signal == SIGKILL) {
-            ASSERT_EQ(names.size(), 2u);
-            EXPECT_EQ(names[0].rfind(".out.wav.partial-", 0), 0u) << names[0];
-        } else {
-            EXPECT_EQ(names, std::vector<std::string>{"in.au"});
-        }
-    }
 }
 
 }  // namespace

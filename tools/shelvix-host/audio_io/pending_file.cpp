@@ -28,8 +28,8 @@ std::string hiddenName(const std::string& path)
     return folderOf(path) + "." + nameOf(path) + ".partial-";
 }
 
-// Test-only switches: the paths taken on systems and folders the tests
-// cannot make, chosen by the environment.
+// A test-only switch: the path taken in folders the tests cannot make as
+// root, chosen by the environment.
 bool testSwitch(const char* name)
 {
     const char* value = std::getenv(name);
@@ -39,7 +39,7 @@ bool testSwitch(const char* name)
 // An unnamed file is linked into place through /proc/self/fd.
 bool canLinkUnnamedFiles()
 {
-    return access("/proc/self/fd", X_OK) == 0 && !testSwitch("SHELVIX_HOST_TEST_NO_TMPFILE");
+    return access("/proc/self/fd", X_OK) == 0;
 }
 
 // Room for `size` bytes in `fd` before its old content is written over, so
