@@ -192,7 +192,10 @@ template<int W> QL_HOT ql_f32xn<W> ql_lp1_glide_steps(float* value, float x, flo
     } else {
         const ql_f32xn<W / 2> low = ql_lp1_glide_steps<W / 2>(value, x, coeff);
         const ql_f32xn<W / 2> high = ql_lp1_glide_steps<W / 2>(value, x, coeff);
-        return ql_concat_xn<W / 2>(low, high);
+        if constexpr (W == 8)
+            return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+        else
+            return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     }
 }
 

@@ -127,56 +127,49 @@ inline float ql_ls1_step(ql_ls1_coeffs* c, ql_ls1_state* s, float x)
     return ql_ls1_output(&c->dry_gain, &c->lp_gain, &s->lp1_state, x, c->lp1.coef_x, c->lp1.coef_v, c->lp1.cutoff_rcp);
 }
 
-// The glide's share of a block: the parameters' records on local copies, so
-// that the smoothed values stay in registers (the output may alias the
-// records as far as the compiler knows).
-struct ql_ls1_block {
-    ql_lp1_coeffs lp1;
-    ql_gain_coeffs dry_gain;
-    ql_gain_coeffs lp_gain;
-};
-
 // Makes frames i, i + 1, ... group by group of W while the low-pass glides
 // (see ql_lp1_glide), with the coefficients of the next group and the
 // smoothed values of the one after computed alongside; the groups left over
 // go at half the width, down to 4. Returns the index after the last frame
 // made: the rest are fewer than 4, or the glide has ended.
-template<int W, class Frames> QL_HOT size_t ql_ls1_glide(ql_ls1_block* b, Frames& frames, size_t i, size_t n)
+template<int W, class Frames>
+QL_HOT size_t ql_ls1_glide(ql_lp1_coeffs* lp1, ql_gain_coeffs* dry_gain, ql_gain_coeffs* lp_gain, Frames& frames,
+                           size_t i, size_t n)
 {
     const size_t groups = (n - i) / W;
-    if (groups != 0 && ql_lp1_is_moving(&b->lp1)) {
+    if (groups != 0 && ql_lp1_is_moving(lp1)) {
         ql_lp1_glide<W> glide;
-        ql_lp1_glide_begin<W>(&b->lp1, &glide);
-        ql_lp1_group_values<W> values = ql_lp1_glide_values<W>(&b->lp1, &glide);
-        ql_lp1_group_coeffs<W> now = ql_lp1_glide_coeffs<W>(&b->lp1, &glide, values);
+        ql_lp1_glide_begin<W>(lp1, &glide);
+        ql_lp1_group_values<W> values = ql_lp1_glide_values<W>(lp1, &glide);
+        ql_lp1_group_coeffs<W> now = ql_lp1_glide_coeffs<W>(lp1, &glide, values);
         bool has_next = groups > 1 && ql_lp1_glide_moving<W>(&glide);
         if (has_next)
-            values = ql_lp1_glide_values<W>(&b->lp1, &glide);
+            values = ql_lp1_glide_values<W>(lp1, &glide);
         for (size_t g = 0;; ++g) {
             ql_lp1_group_coeffs<W> next = now;
             const bool has_after = has_next && g + 2 < groups && ql_lp1_glide_moving<W>(&glide);
             ql_lp1_group_values<W> after = values;
             if constexpr (W <= 8) {
                 if (has_after)
-                    after = ql_lp1_glide_values<W>(&b->lp1, &glide);
+                    after = ql_lp1_glide_values<W>(lp1, &glide);
                 if (has_next)
-                    next = ql_lp1_glide_coeffs<W>(&b->lp1, &glide, values);
+                    next = ql_lp1_glide_coeffs<W>(lp1, &glide, values);
                 for (size_t k = 0; k < W; ++k, ++i)
-                    frames.frame(i, &b->dry_gain, &b->lp_gain, now.coef_x[k], now.coef_v[k], now.cutoff_rcp[k]);
+                    frames.frame(i, dry_gain, lp_gain, now.coef_x[k], now.coef_v[k], now.cutoff_rcp[k]);
             } else {
                 // The values of the group after next step between the
                 // frames (see ql_lp1_glide_lanes).
                 if (has_next)
-                    next = ql_lp1_glide_coeffs<W>(&b->lp1, &glide, values);
+                    next = ql_lp1_glide_coeffs<W>(lp1, &glide, values);
                 ql_lp1_glide_lanes<W> lanes;
                 ql_lp1_glide_lanes_begin<W>(&glide, &lanes);
                 for (size_t k = 0; k < W; ++k, ++i) {
-                    frames.frame(i, &b->dry_gain, &b->lp_gain, now.coef_x[k], now.coef_v[k], now.cutoff_rcp[k]);
+                    frames.frame(i, dry_gain, lp_gain, now.coef_x[k], now.coef_v[k], now.cutoff_rcp[k]);
                     if (has_after)
                         ql_lp1_glide_lane<W>(&glide, &lanes, k);
                 }
                 if (has_after)
-                    after = ql_lp1_glide_lanes_end<W>(&b->lp1, &glide, &lanes);
+                    after = ql_lp1_glide_lanes_end<W>(lp1, &glide, &lanes);
             }
             if (!has_next)
                 break;
@@ -184,10 +177,10 @@ template<int W, class Frames> QL_HOT size_t ql_ls1_glide(ql_ls1_block* b, Frames
             values = after;
             has_next = has_after;
         }
-        ql_lp1_glide_end<W>(&b->lp1, &glide);
+        ql_lp1_glide_end<W>(lp1, &glide);
     }
     if constexpr (W > 4)
-        return ql_ls1_glide<W / 2>(b, frames, i, n);
+        return ql_ls1_glide<W / 2>(lp1, dry_gain, lp_gain, frames, i, n);
     else
         return i;
 }
@@ -200,28 +193,63 @@ template<int W, class Frames> QL_HOT size_t ql_ls1_glide(ql_ls1_block* b, Frames
 // (ql_ls1_mono_frames below for one channel, dsp/ql_ls1_channels.h for
 // several). W > 4 belongs in a function built for vectors of that width
 // (engine/engine_glide_paths.h).
-template<int W, class Frames> QL_HOT void ql_ls1_process_frames(ql_ls1_coeffs* c, Frames& frames, size_t n)
+template<int W, class Frames> QL_HOT void ql_ls1_process_frames_updated(ql_ls1_coeffs* c, Frames& frames, size_t n)
 {
-    ql_ls1_update_coeffs_block(c);
-    ql_ls1_block b{c->lp1, c->dry_gain, c->lp_gain};
-    size_t i = ql_ls1_glide<W>(&b, frames, 0, n);
-    if (ql_lp1_is_moving(&b.lp1)) {
+    // The output may alias the records as far as the compiler knows: the loop
+    // works on local copies, so that the smoothed values stay in registers.
+    ql_lp1_coeffs lp1 = c->lp1;
+    ql_gain_coeffs dry_gain = c->dry_gain;
+    ql_gain_coeffs lp_gain = c->lp_gain;
+    size_t i = ql_ls1_glide<W>(&lp1, &dry_gain, &lp_gain, frames, 0, n);
+    if (ql_lp1_is_moving(&lp1)) {
         // Fewer than four samples left in a glide.
         for (; i < n; ++i) {
-            ql_lp1_do_update_coeffs(&b.lp1, false);
-            frames.frame(i, &b.dry_gain, &b.lp_gain, b.lp1.coef_x, b.lp1.coef_v, b.lp1.cutoff_rcp);
+            ql_lp1_do_update_coeffs(&lp1, false);
+            frames.frame(i, &dry_gain, &lp_gain, lp1.coef_x, lp1.coef_v, lp1.cutoff_rcp);
         }
     } else {
         // Settled: the low-pass update would return at once on every sample.
-        const float coef_x = b.lp1.coef_x;
-        const float coef_v = b.lp1.coef_v;
-        const float cutoff_rcp = b.lp1.cutoff_rcp;
+        const float coef_x = lp1.coef_x;
+        const float coef_v = lp1.coef_v;
+        const float cutoff_rcp = lp1.cutoff_rcp;
         for (; i < n; ++i)
-            frames.frame(i, &b.dry_gain, &b.lp_gain, coef_x, coef_v, cutoff_rcp);
+            frames.frame(i, &dry_gain, &lp_gain, coef_x, coef_v, cutoff_rcp);
     }
-    c->lp1 = b.lp1;
-    c->dry_gain = b.dry_gain;
-    c->lp_gain = b.lp_gain;
+    c->lp1 = lp1;
+    c->dry_gain = dry_gain;
+    c->lp_gain = lp_gain;
+}
+
+template<int W, class Frames> QL_HOT void ql_ls1_process_frames(ql_ls1_coeffs* c, Frames& frames, size_t n)
+{
+    ql_ls1_update_coeffs_block(c);
+    ql_ls1_process_frames_updated<W>(c, frames, n);
+}
+
+// The frames of a settled block, after its update: the stored coefficients
+// on every frame.
+template<class Frames> QL_HOT void ql_ls1_settled_loop(ql_ls1_coeffs* c, Frames& frames, size_t n)
+{
+    ql_gain_coeffs dry_gain = c->dry_gain;
+    ql_gain_coeffs lp_gain = c->lp_gain;
+    const float coef_x = c->lp1.coef_x;
+    const float coef_v = c->lp1.coef_v;
+    const float cutoff_rcp = c->lp1.cutoff_rcp;
+    for (size_t i = 0; i < n; ++i)
+        frames.frame(i, &dry_gain, &lp_gain, coef_x, coef_v, cutoff_rcp);
+    c->dry_gain = dry_gain;
+    c->lp_gain = lp_gain;
+}
+
+// A block that the caller found settled (no change pending, nothing
+// gliding): the settled loop alone, which is all ql_ls1_process_frames runs
+// then; should the block update start a glide after all, the whole block.
+template<class Frames> QL_HOT void ql_ls1_process_frames_settled(ql_ls1_coeffs* c, Frames& frames, size_t n)
+{
+    ql_ls1_update_coeffs_block(c);
+    if (ql_lp1_is_moving(&c->lp1))
+        return ql_ls1_process_frames_updated<4>(c, frames, n);
+    ql_ls1_settled_loop(c, frames, n);
 }
 
 // One channel's recurrence, on a local copy of its memory. The memory is

@@ -112,7 +112,8 @@ template<size_t C> struct ql_ls1_channel_frames<C, true> {
     }
 };
 
-template<int W, size_t C>
+// Update = false for a block whose update has been made.
+template<int W, size_t C, bool Update = true>
 QL_HOT void ql_ls1_process_channels_of(ql_ls1_coeffs* c, ql_lp1_state* memory, const float* const* in,
                                        float* const* out, size_t n)
 {
@@ -122,16 +123,20 @@ QL_HOT void ql_ls1_process_channels_of(ql_ls1_coeffs* c, ql_lp1_state* memory, c
         frames.out[ch] = out[ch];
     }
     frames.load(memory);
-    ql_ls1_process_frames<W>(c, frames, n);
+    if constexpr (Update)
+        ql_ls1_process_frames<W>(c, frames, n);
+    else
+        ql_ls1_process_frames_updated<W>(c, frames, n);
     frames.store(memory);
 }
 
-// The whole block on the portable width, as a call of its own.
+// The rest of a block whose update has been made, on the portable width, as
+// a call of its own.
 template<size_t C>
 __attribute__((noinline)) void ql_ls1_process_channels_whole(ql_ls1_coeffs* c, ql_lp1_state* memory,
                                                              const float* const* in, float* const* out, size_t n)
 {
-    ql_ls1_process_channels_of<4, C>(c, memory, in, out, n);
+    ql_ls1_process_channels_of<4, C, false>(c, memory, in, out, n);
 }
 
 // ql_ls1_process_channels_of when no change is pending and the low-pass does
@@ -152,15 +157,7 @@ QL_HOT void ql_ls1_process_channels_settled_of(ql_ls1_coeffs* c, ql_lp1_state* m
         frames.out[ch] = out[ch];
     }
     frames.load(memory);
-    ql_gain_coeffs dry_gain = c->dry_gain;
-    ql_gain_coeffs lp_gain = c->lp_gain;
-    const float coef_x = c->lp1.coef_x;
-    const float coef_v = c->lp1.coef_v;
-    const float cutoff_rcp = c->lp1.cutoff_rcp;
-    for (size_t i = 0; i < n; ++i)
-        frames.frame(i, &dry_gain, &lp_gain, coef_x, coef_v, cutoff_rcp);
-    c->dry_gain = dry_gain;
-    c->lp_gain = lp_gain;
+    ql_ls1_settled_loop(c, frames, n);
     frames.store(memory);
 }
 

@@ -163,15 +163,7 @@ template<int W> QL_HOT bool ql_any_flag_xn(ql_f32xn<W> flags)
 template<int W> QL_HOT bool ql_all_flags_xn(ql_f32xn<W> flags)
 {
     return ql_all_x4(ql_fold_flags_xn<false, W>(flags) == ql_f32x4{1.0f, 1.0f, 1.0f, 1.0f});
-}  // Two vectors side by side as one of twice the width, in registers.
-template<int W> QL_HOT ql_f32xn<2 * W> ql_concat_xn(ql_f32xn<W> low, ql_f32xn<W> high)
-{
-    if constexpr (W == 4)
-        return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
-    else
-        return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
 }
-
 template<int W> QL_HOT ql_f32xn<W> ql_abs_xn(ql_f32xn<W> x)
 {
     return ql_from_bits_xn<W>(ql_bits_xn(x) & ql_splat_xn<W>(~ql_sign_mask));

@@ -104,6 +104,20 @@ QL_HOT void engineProcessPortable(Engine* engine, const float* const* inputs, fl
     engineRecoverMemory(engine);
 }
 
+// A block that engineCoefficientsMoving found settled (engine/engine_block.h).
+inline void engineProcessSettledBlock(Engine* engine, const float* const* inputs, float* const* outputs, size_t n)
+{
+    ql_ls1_mono_frames frames;
+    frames.in = inputs[0];
+    frames.out = outputs[0];
+    frames.st.y_z1 = engine->state.lp1_state.y_z1;
+    frames.st.v_z1 = engine->state.lp1_state.v_z1;
+    ql_ls1_process_frames_settled(&engine->coeffs, frames, n);
+    engine->state.lp1_state.y_z1 = frames.st.y_z1;
+    engine->state.lp1_state.v_z1 = frames.st.v_z1;
+    engineRecoverMemory(engine);
+}
+
 // Filters n samples of the first input channel into the first output channel;
 // they may be the same buffer. With n = 0 a pending change is still folded in.
 // A bad sample spoils at most the block it arrives in.

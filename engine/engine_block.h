@@ -18,15 +18,15 @@ __attribute__((noinline)) static void engineProcessGliding(AnyEngine* engine, co
     engineProcess(engine, inputs, outputs, n);
 }
 
-// The settled block, inlined whole into the process call: at -O2 it would
-// stay a call of its own, whose frame is a share of the cost at small blocks.
-// It takes the portable glide path (a settled block has no glide), all of
-// whose steps are inlined into it.
+// The settled block, flattened into the process call: at -O2 it would stay a
+// call of its own, whose frame is a share of the cost at small blocks. It
+// takes the portable glide path: a settled block has no glide, and the
+// dispatch to the wider paths would make it too large to inline.
 template<class AnyEngine>
-__attribute__((flatten, always_inline)) static inline void
-engineProcessSettled(AnyEngine* engine, const float* const* inputs, float* const* outputs, size_t n)
+__attribute__((flatten)) static void engineProcessSettled(AnyEngine* engine, const float* const* inputs,
+                                                          float* const* outputs, size_t n)
 {
-    engineProcessPortable(engine, inputs, outputs, n);
+    engineProcessSettledBlock(engine, inputs, outputs, n);
 }
 
 // The multichannel engine's settled block: its settled loop alone, since
@@ -38,10 +38,8 @@ __attribute__((flatten)) static inline void engineProcessSettled(MultichannelEng
 }
 
 // A glide that starts with this block's change may take either path.
-// Inlined into the process call, and the settled block with it.
 template<class AnyEngine>
-__attribute__((always_inline)) static inline void engineProcessBlock(AnyEngine* engine, const float* const* inputs,
-                                                                     float* const* outputs, size_t n)
+static inline void engineProcessBlock(AnyEngine* engine, const float* const* inputs, float* const* outputs, size_t n)
 {
     if (engineCoefficientsMoving(engine))
         engineProcessGliding(engine, inputs, outputs, n);
