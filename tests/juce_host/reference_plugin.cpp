@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "host/channel_block.h"
 #include "host/module_loader.h"
 #include "host/parameter_changes.h"
 #include "host/plugin_instance.h"
@@ -122,18 +123,9 @@ bool Plugin::process(float* const* channels, int32_t count, const std::vector<Ch
     host::ParameterChanges queues;
     for (const Change& change : changes)
         queues.add({change.id, 0, change.normalized});
-    AudioBusBuffers in{parts_->channels, 0, {const_cast<float**>(channels)}};
-    AudioBusBuffers out = in;
-    ProcessData data{};
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = count;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &in;
-    data.outputs = &out;
-    data.inputParameterChanges = &queues;
+    host::ChannelBlock block(channels, channels, parts_->channels, count, &queues);
     IAudioProcessor* processor = parts_->instance->processor;
-    return processor->lpVtbl->process(processor, &data) == kResultOk;
+    return processor->lpVtbl->process(processor, &block.data) == kResultOk;
 }
 
 bool Plugin::process(float* samples, int32_t count, const std::vector<Change>& changes)

@@ -13,7 +13,10 @@ track:add_processor_by_index(plugin, 0, nil, true)
 ARDOUR.LuaAPI.set_processor_param(plugin, 0, 500)
 ARDOUR.LuaAPI.set_processor_param(plugin, 1, 6)
 print("instances " .. plugin:to_insert():get_count())
-ARDOUR.LuaAPI.usleep(1000000)  -- the glide to the values settles on silence
+-- The glide to the values settles on silence: 150 process cycles (3 s of
+-- audio in the dummy backend's cycles of 1024 samples), however busy the
+-- machine.
+ARDOUR.LuaAPI.wait_for_process_callback(150, 60000)
 local take
 for region in track:playlist():region_list():iter() do take = region end
 take:to_audioregion():set_fade_in_active(false)

@@ -1,5 +1,6 @@
 #include "tools/shelvix-host/plugin/vst3_session.h"
 
+#include "host/channel_block.h"
 #include "host/parameter_changes.h"
 #include "tools/moduleinfo/utf16_text.h"
 #include "tools/shelvix-host/plugin/vst3_arrangements.h"
@@ -157,20 +158,9 @@ bool Vst3Session::process(const float* const* in, float* const* out, int32_t cou
     host::ParameterChanges queues;
     for (const ParameterChange& c : changes)
         queues.add({c.id, 0, c.normalized});
-    const int32_t n = channels();
-    AudioBusBuffers inBus{n, 0, {const_cast<float**>(in)}};
-    AudioBusBuffers outBus{n, 0, {const_cast<float**>(out)}};
-    ProcessData data{};
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = count;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.inputParameterChanges = changes.empty() ? nullptr : &queues;
+    host::ChannelBlock block(in, out, channels(), count, changes.empty() ? nullptr : &queues);
     IAudioProcessor* processor = instance_->processor;
-    return processor->lpVtbl->process(processor, &data) == kResultOk;
+    return processor->lpVtbl->process(processor, &block.data) == kResultOk;
 }
 
 }  // namespace shelvix_host
