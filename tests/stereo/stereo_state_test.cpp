@@ -2,8 +2,11 @@
 // the other with the same values, and the saved fixture loads into both.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "tests/stereo/stereo_fixture.h"
 
@@ -60,6 +63,53 @@ TEST(StereoState, TheSavedFixtureLoadsAndPlaysAsInTheMonoEdition)
         ASSERT_EQ(bitsOf(s[0][i]), bitsOf(m[0][i])) << i;
         ASSERT_EQ(bitsOf(s[1][i]), bitsOf(m[0][i])) << i;
     }
+}
+
+}  // namespace
+}  // namespace stereo
+
+namespace stereo {
+namespace {
+
+// A host thread loads and saves states while the audio thread plays blocks
+// whose points cut them: nothing races (the ThreadSanitizer build checks),
+// the output stays finite, and a state loaded after them is what a save
+// returns once a block has played.
+TEST(StereoState, StatesLoadedWhileBlocksWithPointsPlay)
+{
+    Processor p(stereoFactory());
+    p.activate();
+    const std::vector<uint8_t> states[2] = {savedAfter(monoFactory(), 300.0, 9.0),
+                                            savedAfter(monoFactory(), 8000.0, -4.0)};
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        for (int i = 0; i < 400; ++i) {
+            p.loadState(states[i % 2]);
+            p.saveState();
+        }
+        p.loadState(states[1]);
+        done = true;
+    });
+    std::vector<std::vector<float>> x(2, std::vector<float>(128));
+    bool finite = true;
+    auto play = [&](IParameterChanges* changes) {
+        for (auto& channel : x)
+            channel = channelSignal(3, 128);
+        p.process(x, x, 0, 128, changes);
+        for (const auto& channel : x)
+            for (float y : channel)
+                finite = finite && std::isfinite(y);
+    };
+    for (int block = 0; !done && block < 100000; ++block) {
+        host::ParameterChanges changes({{gain, 17, gainNormalized(block % 2 ? 3.0 : -3.0)}, {cutoff, 90, 0.5}});
+        play(&changes);
+    }
+    host.join();
+    // A load after points: the audio thread adopts it at its next block.
+    p.loadState(states[0]);
+    play(nullptr);
+    EXPECT_TRUE(finite);
+    EXPECT_EQ(p.saveState(), states[0]);
 }
 
 }  // namespace
