@@ -11,7 +11,17 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__x86_64__)
+// The wider paths need an optimising build. Unoptimised, the lane helpers
+// stay calls of their own, built for the baseline target, and a 256- or
+// 512-bit vector passed or returned between them and AVX code crosses two
+// different calling conventions. A debug build runs the 4-lane path alone.
+#if defined(__x86_64__) && defined(__OPTIMIZE__)
+#define SHELVIX_WIDE_GLIDES 1
+#else
+#define SHELVIX_WIDE_GLIDES 0
+#endif
+
+#if SHELVIX_WIDE_GLIDES
 #include <cpuid.h>
 #endif
 
@@ -23,8 +33,10 @@ struct EngineGlidePath {
     uint8_t lanes;
 };
 
-#if defined(__x86_64__)
+#if SHELVIX_WIDE_GLIDES
 inline constexpr EngineGlidePath engineGlidePaths[] = {{"SSE2", 4}, {"AVX2", 8}, {"AVX-512", 16}};
+#elif defined(__x86_64__)
+inline constexpr EngineGlidePath engineGlidePaths[] = {{"SSE2", 4}};
 #elif defined(__aarch64__)
 inline constexpr EngineGlidePath engineGlidePaths[] = {{"NEON", 4}};
 #else
@@ -36,7 +48,7 @@ inline constexpr EngineGlidePath engineGlidePaths[] = {{"portable", 4}};
 // mask and upper ZMM state).
 inline uint8_t engineGlideLanesOfCpu()
 {
-#if defined(__x86_64__)
+#if SHELVIX_WIDE_GLIDES
     unsigned a, b, c, d;
     if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX))
         return 4;
@@ -64,7 +76,7 @@ inline uint8_t engineGlideLanesChosen()
     return lanes > 8 ? 8 : lanes;
 }
 
-#if defined(__x86_64__)
+#if SHELVIX_WIDE_GLIDES
 // No FMA in either target: the products and sums stay two roundings.
 __attribute__((target("avx2,no-fma"), noinline)) inline void engineProcessLanes8(ql_ls1_coeffs* c, ql_ls1_state* s,
                                                                                  const float* in, float* out, size_t n)
@@ -98,7 +110,7 @@ engineProcessChannelsLanes16(ql_ls1_coeffs* c, ql_lp1_state* memory, size_t chan
 inline void engineProcessWithLanes(uint8_t lanes, ql_ls1_coeffs* c, ql_ls1_state* s, const float* in, float* out,
                                    size_t n)
 {
-#if defined(__x86_64__)
+#if SHELVIX_WIDE_GLIDES
     if (lanes == 16)
         return engineProcessLanes16(c, s, in, out, n);
     if (lanes == 8)
@@ -113,7 +125,7 @@ inline void engineProcessWithLanes(uint8_t lanes, ql_ls1_coeffs* c, ql_ls1_state
 inline void engineProcessChannelsWithLanes(uint8_t lanes, ql_ls1_coeffs* c, ql_lp1_state* memory, size_t channels,
                                            const float* const* in, float* const* out, size_t n)
 {
-#if defined(__x86_64__)
+#if SHELVIX_WIDE_GLIDES
     if (lanes == 16)
         return engineProcessChannelsLanes16(c, memory, channels, in, out, n);
     if (lanes == 8)
