@@ -67,3 +67,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// moduleinfo.json is VST 3's: the other formats' bundles are told so, and nothing is written.
+TEST(ModuleInfoOfOtherFormats, IsRefusedInOneLine)
+{
+    for (const std::string& bundle : {std::string(SHELVIX_CLAP_FILE), std::string(SHELVIX_LV2_BUNDLE)}) {
+        if (bundle.empty())
+            continue;
+        SCOPED_TRACE(bundle);
+        tooltest::ScratchFolder folder;
+        const tooltest::ToolRun run = tooltest::runTool({"moduleinfo", bundle, "-o", folder / "m.json"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("it has no VST 3 factory"), std::string::npos) << run.err;
+        EXPECT_EQ(folder.names(), std::vector<std::string>{});
+    }
+}
+
+}  // namespace

@@ -89,8 +89,8 @@ CLI::App* addInfo(CLI::App& app, InfoOptions& o)
 CLI::App* addRender(CLI::App& app, RenderOptions& o)
 {
     CLI::App* command = app.add_subcommand(
-        "render", "Filter an audio file through the plug-in: one instance per channel, as a DAW runs "
-                  "a mono effect on a multichannel track");
+        "render", "Filter an audio file through the plug-in: one instance per channel of a mono plug-in, as a "
+                  "DAW runs a mono effect on a multichannel track, or one instance of a multichannel plug-in for all");
     addBundle(command, o.bundle);
     addPlugin(command, o.plugin);
     command
