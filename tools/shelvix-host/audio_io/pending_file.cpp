@@ -125,6 +125,8 @@ bool PendingFile::createTemporaryIn(const std::string& folder)
 #endif
     if (fd_ >= 0) {
         temporaryPath_ = "/proc/self/fd/" + std::to_string(fd_);
+        // At once, so that a signal from here on says OUT was not written.
+        slot_ = registerPending(named_, destination_, replaces());
         return true;
     }
     std::string pattern = folder + "." + nameOf(path_) + ".partial-XXXXXX";
