@@ -4,12 +4,6 @@
 # install. Both are made by cmake/windows_installer.cmake from the staged
 # install tree, so every VST 3 bundle and CLAP file the install rules put at
 # the prefix's top goes in. Include from cmake/install.cmake before CPack.
-# The multichannel edition's bundle installs beside the mono one, into the
-# package as into a prefix.
-if(TARGET shelvix_stereo)
-  shelvix_install_bundle(${SHELVIX_STEREO_BUNDLE_DIR} . .)
-endif()
-
 find_program(SHELVIX_WIXL wixl)
 if(NOT SHELVIX_WIXL)
   message(STATUS "wixl (Debian package wixl) not found: cpack makes the zip but no MSI")
