@@ -9,6 +9,12 @@ ChannelBlock::ChannelBlock(const float* const* in, float* const* out, int32_t ch
     inBus.channelBuffers32 = const_cast<float**>(in);
     outBus.numChannels = channels;
     outBus.channelBuffers32 = const_cast<float**>(out);
+    describeBlock(data, inBus, outBus, numSamples, changes);
+}
+
+void describeBlock(ProcessData& data, AudioBusBuffers& inBus, AudioBusBuffers& outBus, int32_t numSamples,
+                   IParameterChanges* changes)
+{
     data.processMode = kRealtime;
     data.symbolicSampleSize = kSample32;
     data.numSamples = numSamples;

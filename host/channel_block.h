@@ -18,4 +18,9 @@ struct ChannelBlock {
     ProcessData data{};
 };
 
+// Points data at the two buses (filled in by the caller) for one realtime
+// block of 32-bit samples, the part that every block of these hosts shares.
+void describeBlock(ProcessData& data, AudioBusBuffers& inBus, AudioBusBuffers& outBus, int32_t numSamples,
+                   IParameterChanges* changes);
+
 }  // namespace host

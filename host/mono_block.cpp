@@ -1,5 +1,7 @@
 #include "host/mono_block.h"
 
+#include "host/channel_block.h"
+
 namespace host {
 
 MonoBlock::MonoBlock(const float* in, float* out, int32_t numSamples, IParameterChanges* changes)
@@ -10,14 +12,7 @@ MonoBlock::MonoBlock(const float* in, float* out, int32_t numSamples, IParameter
     inBus.channelBuffers32 = inChannels;
     outBus.numChannels = 1;
     outBus.channelBuffers32 = outChannels;
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = numSamples;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.inputParameterChanges = changes;
+    describeBlock(data, inBus, outBus, numSamples, changes);
 }
 
 }  // namespace host

@@ -5,12 +5,8 @@
 set -euo pipefail
 lv2_path=$1
 uri=$2
-if ! command -v lv2info >/dev/null; then
-  echo "lv2info is missing: apt-get install -y lilv-utils"
-  exit 77
-fi
-info=$(LV2_PATH="$lv2_path:/usr/lib/lv2" lv2info "$uri" 2>/dev/null)
-echo "$info"
+source "$(dirname "$0")/lv2info_lines.sh"
+show_plugin "$lv2_path" "$uri"
 # Each line that must appear, in this order.
 expected=(
   'Name: *Quarlen 1st-order low shelf example \(stereo\)$'
@@ -22,16 +18,4 @@ expected=(
   'Port 4:' 'ControlPort' 'Symbol: *cutoff$'
   'Port 5:' 'ControlPort' 'Symbol: *gain$'
 )
-rest=$info
-for pattern in "${expected[@]}"; do
-  line=$(grep -n -m1 -E "$pattern" <<<"$rest" | cut -d: -f1 || true)
-  if [ -z "$line" ]; then
-    echo "lv2info shows no line matching '$pattern' where it belongs"
-    exit 1
-  fi
-  rest=$(tail -n +"$((line + 1))" <<<"$rest")
-done
-if grep -q 'Port 6:' <<<"$info"; then
-  echo "lv2info shows more than six ports"
-  exit 1
-fi
+expect_in_order 6 "${expected[@]}"

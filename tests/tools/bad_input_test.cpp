@@ -52,6 +52,7 @@ protected:
         writeText(folder / "junk.vst3/Contents/x86_64-linux/junk.so", "\x7f"
                                                                       "ELF but not really");
         std::filesystem::create_directories(folder.path() / "hollow.vst3/Contents");
+        std::filesystem::create_directories(folder.path() / "trial");
         std::filesystem::create_directories(folder.path() / "taken.png");
         std::filesystem::create_directories(folder.path() / "echo.lv2");
         writeText(folder / "echo.lv2/manifest.ttl", "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n");
@@ -121,6 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"MissingBundle", {"render", "@/absent.vst3", "@/mono.wav", "@/out.wav"}, {"no bundle at"}, 1},
         BadInput{"BundleThatIsAFile", {"render", "@/notes.txt", "@/mono.wav", "@/out.wav"}, {"is not a bundle"}, 1},
         BadInput{"BundleWithoutModule", {"render", "@/hollow.vst3", "@/mono.wav", "@/out.wav"}, {noModule}, 1},
+        BadInput{"FolderThatIsNoBundle",
+                 {"render", "@/trial", "@/mono.wav", "@/out.wav"},
+                 {"trial is not a plug-in bundle", "NAME.vst3", "manifest.ttl"},
+                 1},
         BadInput{"BundleWithBrokenModule", {"render", "@/junk.vst3", "@/mono.wav", "@/old.wav"}, {"broken bundle"}, 1},
         BadInput{"InputNotAudio", {"render", "%", "@/notes.txt", "@/out.wav"}, {"notes.txt is not an audio file"}, 1},
         BadInput{"InputMissing", {"render", "%", "@/absent.wav", "@/out.wav"}, {"no file", "absent.wav"}, 1},

@@ -96,6 +96,10 @@ void LoadedBundle::openVst3()
     if (!isFolder(path_))
         throw ToolError(path_ + " is not a bundle: a VST 3 bundle is a folder NAME.vst3 (or give a NAME.clap file or a "
                                 "NAME.lv2 folder)");
+    // A folder of some other kind: say so rather than name a module it never meant to hold.
+    if (!path_.ends_with(".vst3") && !isFolder(path_ + "/Contents"))
+        throw ToolError(path_ + " is not a plug-in bundle: it is neither a VST 3 bundle (NAME.vst3 with Contents/) "
+                                "nor an LV2 one (with manifest.ttl)");
     const std::string file = host::moduleFileIn(path_);
     if (!exists(file))
         throw ToolError("broken bundle " + path_ + ": it has no module file " + file.substr(path_.size() + 1));
