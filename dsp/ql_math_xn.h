@@ -55,35 +55,29 @@ typedef ql_f32xn<4> ql_f32x4;
 typedef ql_u32xn<4> ql_u32x4;
 typedef ql_i32xn<4> ql_i32x4;
 
-// Every lane x. Over 4 lanes written lane by lane, which GCC turns into one
-// broadcast (a vector from a scalar operand, V{} + x, it builds lane by lane
-// at 16 lanes).
-template<int W> QL_HOT ql_f32xn<W> ql_splat_xn(float x)
+// Every lane of V set to x. Over 4 lanes written lane by lane, which GCC
+// turns into one broadcast (a vector from a scalar operand, V{} + x, it
+// builds lane by lane at 16 lanes).
+template<class V, class T> QL_HOT V ql_fill_xn(T x)
 {
-    if constexpr (W == 4)
-        return ql_f32xn<W>{x, x, x, x};
-    ql_f32xn<W> v;
-    for (int i = 0; i < W; ++i)
+    if constexpr (sizeof(V) == 16)
+        return V{x, x, x, x};
+    V v;
+    for (int i = 0; i < static_cast<int>(sizeof(V) / 4); ++i)
         v[i] = x;
     return v;
+}
+template<int W> QL_HOT ql_f32xn<W> ql_splat_xn(float x)
+{
+    return ql_fill_xn<ql_f32xn<W>>(x);
 }
 template<int W> QL_HOT ql_u32xn<W> ql_splat_xn(uint32_t x)
 {
-    if constexpr (W == 4)
-        return ql_u32xn<W>{x, x, x, x};
-    ql_u32xn<W> v;
-    for (int i = 0; i < W; ++i)
-        v[i] = x;
-    return v;
+    return ql_fill_xn<ql_u32xn<W>>(x);
 }
 template<int W> QL_HOT ql_i32xn<W> ql_splat_xn(int32_t x)
 {
-    if constexpr (W == 4)
-        return ql_i32xn<W>{x, x, x, x};
-    ql_i32xn<W> v;
-    for (int i = 0; i < W; ++i)
-        v[i] = x;
-    return v;
+    return ql_fill_xn<ql_i32xn<W>>(x);
 }
 
 template<class V> QL_HOT ql_u32xn<sizeof(V) / 4> ql_bits_xn(V x)
