@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/state_format.h"
+#include "metadata/parameters.h"
 #include "tests/support/parameter_values.h"
 
 namespace {
@@ -103,7 +104,7 @@ TEST(StateFormat, TheLayoutIsCutoffThenGainAndTheTagCannotStartIt)
 
 TEST(StateFormat, EncodesTheValuesAsLittleEndianFloatsAndReadsThemBack)
 {
-    const test::Values values = test::defaultsWith(0x6a566fcd, 500.0f).with(0x686af6ff, 6.0f);
+    const test::Values values = test::defaultsWith(dataCutoffParameterId, 500.0f).with(dataGainParameterId, 6.0f);
     uint8_t bytes[stateSize + 1];
     bytes[stateSize] = 0xAB;
     stateEncode(values.asArray(), bytes);

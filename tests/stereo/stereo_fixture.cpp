@@ -33,11 +33,6 @@ std::string pathFrom(const char* variable, const char* fallback)
 
 }  // namespace
 
-double cutoffNormalized(double hz)
-{
-    return std::log(hz / 20.0) / std::log(1000.0);
-}
-
 IPluginFactory3* monoFactory()
 {
     static EnteredModule mono(pathFrom("SHELVIX_BUNDLE", SHELVIX_BUNDLE_DEFAULT));

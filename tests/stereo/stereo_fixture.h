@@ -14,20 +14,28 @@
 #include "host/host_objects.h"
 #include "host/module_loader.h"
 #include "host/parameter_changes.h"
+#include "metadata/parameters.h"
 #include "vst3/abi/audio_processor.h"
 #include "vst3/abi/component.h"
 #include "vst3/abi/factory.h"
 
 namespace stereo {
 
-inline constexpr ParamID cutoff = 0x6a566fcd;
-inline constexpr ParamID gain = 0x686af6ff;
+inline constexpr ParamID cutoff = dataCutoffParameterId;
+inline constexpr ParamID gain = dataGainParameterId;
 
-// Cutoff's mapping is logarithmic over 20..20000 Hz, Gain's linear over -20..20 dB.
-double cutoffNormalized(double hz);
+// A plain value as the host sends it, by the parameter's own mapping.
+inline double normalizedOf(ParamID id, double plain)
+{
+    return parameterPlainToNormalized(parameterRecordAt(parameterIndexById(id)), plain);
+}
+inline double cutoffNormalized(double hz)
+{
+    return normalizedOf(cutoff, hz);
+}
 inline double gainNormalized(double db)
 {
-    return (db + 20.0) / 40.0;
+    return normalizedOf(gain, db);
 }
 
 IPluginFactory3* monoFactory();
