@@ -360,8 +360,10 @@ bool Lv2Session::process(const float* const* in, float* const* out, int32_t coun
             from = inputCopies_[k].data();
         }
         lilv_instance_connect_port(instance_, audioIn_[k], const_cast<float*>(from));
-        lilv_instance_connect_port(instance_, audioOut_[k], out[k]);
     }
+    // Over the outputs' own count, which need not be the inputs' (the latency probe).
+    for (size_t k = 0; k < audioOut_.size(); ++k)
+        lilv_instance_connect_port(instance_, audioOut_[k], out[k]);
     lilv_instance_run(instance_, static_cast<uint32_t>(count));
     return true;
 }

@@ -13,6 +13,8 @@ Renderer::Renderer(PluginSession& instance, const RenderSettings& settings)
     , out_(in_.size())
 {
     const int n = channels();
+    if (n < 1)  // no layout of as many outputs as inputs: nothing the blocks could be cut to
+        throw ToolError("the plug-in takes no layout with as many audio outputs as inputs, which shelvix-host needs");
     if (!instance_.activate(settings_.sampleRate, settings_.maxBlock))
         throw ToolError("the plug-in refuses to process " +
                         (n == 1 ? std::string("mono") : std::to_string(n) + "-channel") + " audio at " +

@@ -14,7 +14,7 @@ std::vector<float> measureImpulseResponse(Renderer& renderer, double sampleRate)
     const int64_t minimum = static_cast<int64_t>(sampleRate * 0.05);
     const int64_t maximum = static_cast<int64_t>(sampleRate * 20);
     // The same impulse on every channel of the instance; the first channel's answer.
-    const size_t channels = static_cast<size_t>(std::max(1, renderer.channels()));
+    const size_t channels = static_cast<size_t>(renderer.channels());
     std::vector<std::vector<float>> in(channels, std::vector<float>(block, 0.0f)), out = in;
     std::vector<const float*> inRows;
     std::vector<float*> outRows;
