@@ -142,7 +142,7 @@ nlohmann::ordered_json ClapSession::describeAudio()
         }
     }
     json["layouts"] = Json::array();
-    const std::vector<clap_audio_ports_config> offered = configurations();
+    const std::vector<clap_audio_ports_config> offered = instance_->portConfigs();
     for (const clap_audio_ports_config& c : offered)
         json["layouts"].push_back({{"name", c.name},
                                    {"inputs", {c.has_main_input ? c.main_input_channel_count : 0}},
@@ -174,20 +174,6 @@ int ClapSession::channels() const
     return in == out ? static_cast<int>(in) : 0;
 }
 
-std::vector<clap_audio_ports_config> ClapSession::configurations() const
-{
-    const clap_plugin* p = instance_->plugin;
-    const auto* configs =
-        static_cast<const clap_plugin_audio_ports_config*>(p->get_extension(p, CLAP_EXT_AUDIO_PORTS_CONFIG));
-    std::vector<clap_audio_ports_config> list;
-    for (uint32_t i = 0; configs && i < configs->count(p); ++i) {
-        clap_audio_ports_config c{};
-        if (configs->get(p, i, &c))
-            list.push_back(c);
-    }
-    return list;
-}
-
 bool ClapSession::setChannels(int count)
 {
     // One input port and one output port, the main ones, of `count` channels:
@@ -198,16 +184,13 @@ bool ClapSession::setChannels(int count)
     };
     if (taken())
         return true;
-    const clap_plugin* p = instance_->plugin;
-    const auto* configs =
-        static_cast<const clap_plugin_audio_ports_config*>(p->get_extension(p, CLAP_EXT_AUDIO_PORTS_CONFIG));
-    for (const clap_audio_ports_config& c : configurations()) {
+    for (const clap_audio_ports_config& c : instance_->portConfigs()) {
         const uint32_t n = static_cast<uint32_t>(count);
         if (c.input_port_count != 1 || c.output_port_count != 1 || !c.has_main_input || !c.has_main_output ||
             c.main_input_channel_count != n || c.main_output_channel_count != n)
             continue;
         instance_->deactivate();  // select works only while inactive
-        if (configs->select(p, c.id) && taken())
+        if (instance_->selectPortConfig(c.id) && taken())
             return true;
     }
     return false;
@@ -215,6 +198,7 @@ bool ClapSession::setChannels(int count)
 
 bool ClapSession::activate(double sampleRate, int32_t maxBlock)
 {
+    activeChannels_ = static_cast<uint32_t>(channels());
     return instance_->activate(sampleRate, 1, static_cast<uint32_t>(maxBlock)) && instance_->startProcessing();
 }
 
@@ -224,9 +208,8 @@ bool ClapSession::process(const float* const* in, float* const* out, int32_t cou
     events_.clear();
     for (const ParameterChange& c : changes)
         events_.addParamValue(0, c.id, valueOf(c.id, c.normalized), info(c.id).cookie);
-    const uint32_t n = static_cast<uint32_t>(channels());
-    const clap_audio_buffer input{const_cast<float**>(in), nullptr, n, 0, 0};
-    clap_audio_buffer output{const_cast<float**>(out), nullptr, n, 0, 0};
+    const clap_audio_buffer input{const_cast<float**>(in), nullptr, activeChannels_, 0, 0};
+    clap_audio_buffer output{const_cast<float**>(out), nullptr, activeChannels_, 0, 0};
     discarded_.pushed.clear();
     clap_process process{};
     process.steady_time = -1;

@@ -41,13 +41,12 @@ private:
     double valueOfPlain(ParamID id, double plain) const;
     // The channels of each direction's first port; 0 without one.
     uint32_t mainChannels(bool input) const;
-    // What clap.audio-ports-config offers; none without the extension.
-    std::vector<clap_audio_ports_config> configurations() const;
 
     claphost::HostRecord host_;
     std::unique_ptr<claphost::Instance> instance_;
     std::map<ParamID, clap_param_info> infos_;
     claphost::InputEvents events_;
+    uint32_t activeChannels_ = 0;       // the main ports' channels, fixed while active
     claphost::OutputEvents discarded_;  // what the plug-in reports back, unread
 };
 
