@@ -149,7 +149,7 @@ QL_HOT void ql_ls1_process_channels_settled_of(ql_ls1_coeffs* c, ql_lp1_state* m
                                                float* const* out, size_t n)
 {
     ql_ls1_update_coeffs_block(c);
-    if (c->changed || ql_lp1_is_moving(&c->lp1))
+    if (ql_lp1_is_moving(&c->lp1))
         return ql_ls1_process_channels_whole<C>(c, memory, in, out, n);
     ql_ls1_channel_frames<C> frames;
     for (size_t ch = 0; ch < C; ++ch) {

@@ -29,14 +29,6 @@ __attribute__((flatten)) static void engineProcessSettled(AnyEngine* engine, con
     engineProcessSettledBlock(engine, inputs, outputs, n);
 }
 
-// The multichannel engine's settled block: its settled loop alone, since
-// the whole block for eight channel counts is too large to flatten well.
-__attribute__((flatten)) static inline void engineProcessSettled(MultichannelEngine* engine, const float* const* inputs,
-                                                                 float* const* outputs, size_t n)
-{
-    engineProcessSettledBlock(engine, inputs, outputs, n);
-}
-
 // A glide that starts with this block's change may take either path.
 template<class AnyEngine>
 static inline void engineProcessBlock(AnyEngine* engine, const float* const* inputs, float* const* outputs, size_t n)

@@ -57,7 +57,7 @@ static bool gatherBlock(Processor* processor, const ProcessData* data)
 // count of the arrangement activated last, every pointer usable; the engine
 // then filters that many. A host whose numChannels disagrees gets silence:
 // nothing is read or written past the channels it names.
-bool gatherAllChannels(Processor* processor, const ProcessData* data)
+static bool gatherAllChannels(Processor* processor, const ProcessData* data)
 {
     const AudioBusBuffers* in = data->inputs;
     const AudioBusBuffers* out = data->outputs;
