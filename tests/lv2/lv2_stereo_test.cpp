@@ -11,6 +11,7 @@
 
 #include "lv2/plugin_data.h"
 #include "tests/lv2/lv2_module.h"
+#include "tests/support/bundle.h"
 
 namespace {
 
@@ -66,13 +67,6 @@ struct Run {
 };
 const Run kRuns[] = {{256, 1000, 0}, {64, 500, 6}, {3, 500, 6}, {1024, 12000, -20}, {1, 40, 20}, {700, 40, 20}};
 
-uint32_t bits(float x)
-{
-    uint32_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
-
 std::vector<std::vector<float>> render(uint32_t index, uint32_t channels, const std::vector<std::vector<float>>& x)
 {
     Plugin p(index, channels, 1024);
@@ -103,7 +97,7 @@ TEST(Lv2Stereo, EachChannelGivesTheMonoPluginsBitsOnItAlone)
     for (uint32_t c = 0; c < 2; ++c) {
         const auto mono = render(0, 1, {x[c]});
         for (size_t i = 0; i < n; ++i)
-            ASSERT_EQ(bits(stereo[c][i]), bits(mono[0][i])) << "channel " << c << ", frame " << i;
+            ASSERT_EQ(test::floatBits(stereo[c][i]), test::floatBits(mono[0][i])) << "channel " << c << ", frame " << i;
     }
 }
 
@@ -115,7 +109,7 @@ TEST(Lv2Stereo, ABadSampleOnOneChannelLeavesTheOther)
     x[1][300] = std::numeric_limits<float>::infinity();
     const auto spoilt = render(1, 2, x);
     for (size_t i = 0; i < n; ++i)
-        ASSERT_EQ(bits(spoilt[0][i]), bits(clean[0][i])) << "frame " << i;
+        ASSERT_EQ(test::floatBits(spoilt[0][i]), test::floatBits(clean[0][i])) << "frame " << i;
     for (size_t i = 256 + 64 + 3; i < n; ++i)
         ASSERT_TRUE(std::isfinite(spoilt[1][i])) << "finite again from the next run, frame " << i;
 }

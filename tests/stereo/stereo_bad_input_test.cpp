@@ -163,7 +163,8 @@ TEST(StereoBadInput, ABadSampleOnOneChannelLeavesTheOthers)
             const auto clean = run(false), spoilt = run(true);
             for (size_t ch = 0; ch + 1 < channels; ++ch)
                 for (size_t i = 0; i < 256; ++i)
-                    ASSERT_EQ(bitsOf(spoilt[ch][i]), bitsOf(clean[ch][i])) << "channel " << ch << ", frame " << i;
+                    ASSERT_EQ(test::floatBits(spoilt[ch][i]), test::floatBits(clean[ch][i]))
+                        << "channel " << ch << ", frame " << i;
             for (size_t i = 128; i < 256; ++i)
                 ASSERT_TRUE(std::isfinite(spoilt[channels - 1][i])) << "frame " << i;
         }

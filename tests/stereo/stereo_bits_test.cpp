@@ -48,7 +48,7 @@ void expectSameBits(const std::vector<float>& got, const std::vector<float>& wan
                     SpeakerArrangement arrangement)
 {
     for (size_t i = 0; i < got.size(); ++i)
-        if (bitsOf(got[i]) != bitsOf(want[i])) {
+        if (test::floatBits(got[i]) != test::floatBits(want[i])) {
             ADD_FAILURE() << "arrangement 0x" << std::hex << arrangement << std::dec << ", channel " << channel
                           << ", frame " << i << ": " << got[i] << ", mono " << want[i];
             return;

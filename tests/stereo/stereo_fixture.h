@@ -15,6 +15,7 @@
 #include "host/module_loader.h"
 #include "host/parameter_changes.h"
 #include "metadata/parameters.h"
+#include "tests/support/bundle.h"
 #include "vst3/abi/audio_processor.h"
 #include "vst3/abi/component.h"
 #include "vst3/abi/factory.h"
@@ -81,12 +82,5 @@ std::vector<float> monoReference(const std::vector<float>& in, const std::vector
 
 // A different signal on each channel.
 std::vector<float> channelSignal(size_t channel, size_t frames);
-
-inline uint32_t bitsOf(float x)
-{
-    uint32_t b;
-    memcpy(&b, &x, sizeof b);
-    return b;
-}
 
 }  // namespace stereo

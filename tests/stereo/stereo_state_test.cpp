@@ -60,8 +60,8 @@ TEST(StereoState, TheSavedFixtureLoadsAndPlaysAsInTheMonoEdition)
     mono.process(m, m, 0, 512);
     multichannel.process(s, s, 0, 512);
     for (size_t i = 0; i < 512; ++i) {
-        ASSERT_EQ(bitsOf(s[0][i]), bitsOf(m[0][i])) << i;
-        ASSERT_EQ(bitsOf(s[1][i]), bitsOf(m[0][i])) << i;
+        ASSERT_EQ(test::floatBits(s[0][i]), test::floatBits(m[0][i])) << i;
+        ASSERT_EQ(test::floatBits(s[1][i]), test::floatBits(m[0][i])) << i;
     }
 }
 
