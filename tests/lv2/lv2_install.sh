@@ -14,16 +14,8 @@ same_bundle() {  # installed folder
     cmp "$build/shelvix.lv2/$file" "$1/$file"
   done
 }
-install_into() {  # DESTDIR, then the arguments of cmake --install
-  local destination=$1
-  shift
-  (cd "$scratch" && DESTDIR=$destination cmake --install "$build" "$@" >/dev/null)
-}
-only_under() {  # DESTDIR, the folder under it that must hold every file installed
-  local stray
-  stray=$(find "$1" \( -type f -o -type l \) ! -path "$1$2/*" | head -1)
-  [ -z "$stray" ] || { echo "the install into $2 wrote ${stray#"$1"}"; exit 1; }
-}
+fail() { echo "$*"; exit 1; }
+source "$(dirname "$0")/../tools/install_runs.sh"
 # (Both plug-ins name the one binary.)
 binary=$(sed -n 's/.*lv2:binary <\([^>]*\)>.*/\1/p' "$build/shelvix.lv2/manifest.ttl" | sort -u)
 

@@ -20,16 +20,7 @@ tool=bin/shelvix-host module=lib/vst3/shelvix.vst3/Contents/$(uname -m)-linux/sh
 stereo=lib/vst3/shelvix-stereo.vst3/Contents/$(uname -m)-linux/shelvix-stereo.so
 clap=lib/clap/shelvix.clap
 lv2_module=shelvix.lv2/shelvix.so
-install_into() {  # DESTDIR, then the arguments of cmake --install
-  local destination=$1
-  shift
-  (cd "$scratch" && DESTDIR=$destination cmake --install "$build" "$@" >/dev/null)
-}
-only_under() {  # DESTDIR, the folder under it that must hold every file installed
-  local stray
-  stray=$(find "$1" \( -type f -o -type l \) ! -path "$1$2/*" | head -1)
-  [ -z "$stray" ] || fail "the install into $2 wrote ${stray#"$1"}"
-}
+source "$(dirname "$0")/install_runs.sh"
 executable() {  # installed file: mode 0755, whatever the umask of the build
   [ "$(stat -c %a "$1")" = 755 ] || fail "$1 has mode $(stat -c %a "$1"), not 0755"
 }
