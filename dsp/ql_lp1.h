@@ -237,10 +237,64 @@ __attribute__((noinline, cold)) inline float ql_lp1_glide_exactn(const ql_lp1_co
     return s.value;
 }
 
+// W plain steps of both values side by side, the prewarp frequency in lane
+// 0 and the cutoff in lane 1 of a four-lane vector (lanes 2 and 3 repeat
+// them): one vector step for the two scalar ones. The steps are gathered
+// into a vector per value, in registers.
+template<int W>
+QL_HOT void ql_lp1_glide_steps_both(float* f_value, float* e_value, float f_target, float e_target, float coeff,
+                                    ql_f32xn<W>* f, ql_f32xn<W>* e)
+{
+    if constexpr (W == 4) {
+        const ql_f32x4 x{f_target, e_target, f_target, e_target};
+        const ql_f32x4 c = ql_splat_xn<4>(coeff);
+        const ql_f32x4 y0 = (ql_f32x4{*f_value, *e_value, *f_value, *e_value} - x) * c + x;
+        const ql_f32x4 y1 = (y0 - x) * c + x;
+        const ql_f32x4 y2 = (y1 - x) * c + x;
+        const ql_f32x4 y3 = (y2 - x) * c + x;
+        *f_value = y3[0];
+        *e_value = y3[1];
+        const ql_f32x4 low = __builtin_shufflevector(y0, y1, 0, 4, 1, 5);   // f0 f1 e0 e1
+        const ql_f32x4 high = __builtin_shufflevector(y2, y3, 0, 4, 1, 5);  // f2 f3 e2 e3
+        *f = __builtin_shufflevector(low, high, 0, 1, 4, 5);
+        *e = __builtin_shufflevector(low, high, 2, 3, 6, 7);
+    } else {
+        ql_f32xn<W / 2> f_low, e_low, f_high, e_high;
+        ql_lp1_glide_steps_both<W / 2>(f_value, e_value, f_target, e_target, coeff, &f_low, &e_low);
+        ql_lp1_glide_steps_both<W / 2>(f_value, e_value, f_target, e_target, coeff, &f_high, &e_high);
+        *f = __builtin_shufflevector(f_low, f_high, 0, 1, 2, 3, 4, 5, 6, 7);
+        *e = __builtin_shufflevector(e_low, e_high, 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+}
+
 // The smoothed values of the next group. A value that has stopped moving
 // stays on its target.
 template<int W> QL_HOT ql_lp1_group_values<W> ql_lp1_glide_values(const ql_lp1_coeffs* c, ql_lp1_glide<W>* g)
 {
+    if constexpr (W <= 8) {
+        if (g->prewarp_moving && g->cutoff_moving) {
+            const float f_before = g->f, e_before = g->e;
+            ql_lp1_group_values<W> v;
+            ql_lp1_glide_steps_both<W>(&g->f, &g->e, g->prewarp_target, g->cutoff_target, g->coeff, &v.f, &v.e);
+            const bool f_ends =
+                ql_lp1_glide_ends<W>(v.f, v.f - ql_splat_xn<W>(g->prewarp_target), g->prewarp_target, g->prewarp_bound);
+            const bool e_ends =
+                ql_lp1_glide_ends<W>(v.e, v.e - ql_splat_xn<W>(g->cutoff_target), g->cutoff_target, g->cutoff_bound);
+            if (f_ends) {
+                ql_f32xn<W> y;
+                g->f = ql_lp1_glide_exactn<W>(c, f_before, g->prewarp_target, &y);
+                g->prewarp_moving = g->prewarp_target != g->f;
+                v.f = y;
+            }
+            if (e_ends) {
+                ql_f32xn<W> y;
+                g->e = ql_lp1_glide_exactn<W>(c, e_before, g->cutoff_target, &y);
+                g->cutoff_moving = g->cutoff_target != g->e;
+                v.e = y;
+            }
+            return v;
+        }
+    }
     ql_lp1_group_values<W> v{ql_splat_xn<W>(g->f), ql_splat_xn<W>(g->e)};
     if (g->prewarp_moving) {
         const float before = g->f;
