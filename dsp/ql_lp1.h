@@ -237,33 +237,56 @@ __attribute__((noinline, cold)) inline float ql_lp1_glide_exactn(const ql_lp1_co
     return s.value;
 }
 
-// W plain steps of both values side by side, the prewarp frequency in lane
-// 0 and the cutoff in lane 1 of a four-lane vector (lanes 2 and 3 repeat
-// them): one vector step for the two scalar ones. The steps are gathered
-// into a vector per value, in registers.
-template<int W>
-QL_HOT void ql_lp1_glide_steps_both(float* f_value, float* e_value, float f_target, float e_target, float coeff,
-                                    ql_f32xn<W>* f, ql_f32xn<W>* e)
+// Two plain smoothers of the owner (the shelf's gains), stepped alongside
+// the values of a group (ql_lp1_glide_values below) in lanes of the same
+// four-lane vectors, which have room for them: lanes 0 and 1 of each step
+// hold them, lanes 2 and 3 the prewarp frequency and the cutoff while both
+// move. Their steps go to the owner's buffer in pairs, sample by sample.
+struct ql_lp1_side_values {
+    float value[2];
+    float target[2];
+    float coeff[2];
+};
+
+// The values of group W from its steps in lanes 2 and 3 of y[0..W).
+template<int W> QL_HOT void ql_lp1_gather_values(const ql_f32x4* y, ql_f32xn<W>* f, ql_f32xn<W>* e)
 {
     if constexpr (W == 4) {
-        const ql_f32x4 x{f_target, e_target, f_target, e_target};
-        const ql_f32x4 c = ql_splat_xn<4>(coeff);
-        const ql_f32x4 y0 = (ql_f32x4{*f_value, *e_value, *f_value, *e_value} - x) * c + x;
-        const ql_f32x4 y1 = (y0 - x) * c + x;
-        const ql_f32x4 y2 = (y1 - x) * c + x;
-        const ql_f32x4 y3 = (y2 - x) * c + x;
-        *f_value = y3[0];
-        *e_value = y3[1];
-        const ql_f32x4 low = __builtin_shufflevector(y0, y1, 0, 4, 1, 5);   // f0 f1 e0 e1
-        const ql_f32x4 high = __builtin_shufflevector(y2, y3, 0, 4, 1, 5);  // f2 f3 e2 e3
+        const ql_f32x4 low = __builtin_shufflevector(y[0], y[1], 2, 6, 3, 7);   // f0 f1 e0 e1
+        const ql_f32x4 high = __builtin_shufflevector(y[2], y[3], 2, 6, 3, 7);  // f2 f3 e2 e3
         *f = __builtin_shufflevector(low, high, 0, 1, 4, 5);
         *e = __builtin_shufflevector(low, high, 2, 3, 6, 7);
-    } else {
-        ql_f32xn<W / 2> f_low, e_low, f_high, e_high;
-        ql_lp1_glide_steps_both<W / 2>(f_value, e_value, f_target, e_target, coeff, &f_low, &e_low);
-        ql_lp1_glide_steps_both<W / 2>(f_value, e_value, f_target, e_target, coeff, &f_high, &e_high);
+    } else if constexpr (W == 8) {
+        ql_f32x4 f_low, e_low, f_high, e_high;
+        ql_lp1_gather_values<4>(y, &f_low, &e_low);
+        ql_lp1_gather_values<4>(y + 4, &f_high, &e_high);
         *f = __builtin_shufflevector(f_low, f_high, 0, 1, 2, 3, 4, 5, 6, 7);
         *e = __builtin_shufflevector(e_low, e_high, 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+}
+
+// W plain steps of the two side values and, with Both, of the two values
+// of g: one vector step for four scalar ones.
+template<int W, bool Both>
+QL_HOT void ql_lp1_glide_steps_sides(ql_lp1_glide<W>* g, ql_lp1_side_values* side, float* out, ql_f32xn<W>* f,
+                                     ql_f32xn<W>* e)
+{
+    const ql_f32x4 x{side->target[0], side->target[1], g->prewarp_target, g->cutoff_target};
+    const ql_f32x4 c{side->coeff[0], side->coeff[1], g->coeff, g->coeff};
+    ql_f32x4 y{side->value[0], side->value[1], g->f, g->e};
+    ql_f32x4 steps[W];
+#pragma GCC unroll 16
+    for (int k = 0; k < W; ++k) {
+        y = (y - x) * c + x;
+        steps[k] = y;
+        std::memcpy(out + 2 * k, &y, 2 * sizeof(float));
+    }
+    side->value[0] = y[0];
+    side->value[1] = y[1];
+    if constexpr (Both) {
+        g->f = y[2];
+        g->e = y[3];
+        ql_lp1_gather_values<W>(steps, f, e);
     }
 }
 
@@ -271,30 +294,6 @@ QL_HOT void ql_lp1_glide_steps_both(float* f_value, float* e_value, float f_targ
 // stays on its target.
 template<int W> QL_HOT ql_lp1_group_values<W> ql_lp1_glide_values(const ql_lp1_coeffs* c, ql_lp1_glide<W>* g)
 {
-    if constexpr (W <= 8) {
-        if (g->prewarp_moving && g->cutoff_moving) {
-            const float f_before = g->f, e_before = g->e;
-            ql_lp1_group_values<W> v;
-            ql_lp1_glide_steps_both<W>(&g->f, &g->e, g->prewarp_target, g->cutoff_target, g->coeff, &v.f, &v.e);
-            const bool f_ends =
-                ql_lp1_glide_ends<W>(v.f, v.f - ql_splat_xn<W>(g->prewarp_target), g->prewarp_target, g->prewarp_bound);
-            const bool e_ends =
-                ql_lp1_glide_ends<W>(v.e, v.e - ql_splat_xn<W>(g->cutoff_target), g->cutoff_target, g->cutoff_bound);
-            if (f_ends) {
-                ql_f32xn<W> y;
-                g->f = ql_lp1_glide_exactn<W>(c, f_before, g->prewarp_target, &y);
-                g->prewarp_moving = g->prewarp_target != g->f;
-                v.f = y;
-            }
-            if (e_ends) {
-                ql_f32xn<W> y;
-                g->e = ql_lp1_glide_exactn<W>(c, e_before, g->cutoff_target, &y);
-                g->cutoff_moving = g->cutoff_target != g->e;
-                v.e = y;
-            }
-            return v;
-        }
-    }
     ql_lp1_group_values<W> v{ql_splat_xn<W>(g->f), ql_splat_xn<W>(g->e)};
     if (g->prewarp_moving) {
         const float before = g->f;
@@ -317,6 +316,38 @@ template<int W> QL_HOT ql_lp1_group_values<W> ql_lp1_glide_values(const ql_lp1_c
             g->cutoff_moving = g->cutoff_target != g->e;
             v.e = y;
         }
+    }
+    return v;
+}
+
+// The same with the side values' steps of the group written to out (2 W
+// floats), for W of 4 or 8.
+template<int W>
+QL_HOT ql_lp1_group_values<W> ql_lp1_glide_values(const ql_lp1_coeffs* c, ql_lp1_glide<W>* g, ql_lp1_side_values* side,
+                                                  float* out)
+{
+    if (!g->prewarp_moving || !g->cutoff_moving) {
+        ql_lp1_glide_steps_sides<W, false>(g, side, out, nullptr, nullptr);
+        return ql_lp1_glide_values<W>(c, g);
+    }
+    const float f_before = g->f, e_before = g->e;
+    ql_lp1_group_values<W> v;
+    ql_lp1_glide_steps_sides<W, true>(g, side, out, &v.f, &v.e);
+    const bool f_ends =
+        ql_lp1_glide_ends<W>(v.f, v.f - ql_splat_xn<W>(g->prewarp_target), g->prewarp_target, g->prewarp_bound);
+    const bool e_ends =
+        ql_lp1_glide_ends<W>(v.e, v.e - ql_splat_xn<W>(g->cutoff_target), g->cutoff_target, g->cutoff_bound);
+    if (f_ends) {
+        ql_f32xn<W> y;
+        g->f = ql_lp1_glide_exactn<W>(c, f_before, g->prewarp_target, &y);
+        g->prewarp_moving = g->prewarp_target != g->f;
+        v.f = y;
+    }
+    if (e_ends) {
+        ql_f32xn<W> y;
+        g->e = ql_lp1_glide_exactn<W>(c, e_before, g->cutoff_target, &y);
+        g->cutoff_moving = g->cutoff_target != g->e;
+        v.e = y;
     }
     return v;
 }

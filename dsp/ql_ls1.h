@@ -131,7 +131,9 @@ inline float ql_ls1_step(ql_ls1_coeffs* c, ql_ls1_state* s, float x)
 // (see ql_lp1_glide), with the coefficients of the next group and the
 // smoothed values of the one after computed alongside; the groups left over
 // go at half the width, down to 4. Returns the index after the last frame
-// made: the rest are fewer than 4, or the glide has ended.
+// made: the rest are fewer than 4, or the glide has ended. Groups of 4 or 8
+// take the gains' steps from the vectors of the smoothed values
+// (ql_lp1_side_values) and the frames from frames.frame_gains.
 template<int W, class Frames>
 QL_HOT size_t ql_ls1_glide(ql_lp1_coeffs* lp1, ql_gain_coeffs* dry_gain, ql_gain_coeffs* lp_gain, Frames& frames,
                            size_t i, size_t n)
@@ -140,23 +142,54 @@ QL_HOT size_t ql_ls1_glide(ql_lp1_coeffs* lp1, ql_gain_coeffs* dry_gain, ql_gain
     if (groups != 0 && ql_lp1_is_moving(lp1)) {
         ql_lp1_glide<W> glide;
         ql_lp1_glide_begin<W>(lp1, &glide);
-        ql_lp1_group_values<W> values = ql_lp1_glide_values<W>(lp1, &glide);
-        ql_lp1_group_coeffs<W> now = ql_lp1_glide_coeffs<W>(lp1, &glide, values);
-        bool has_next = groups > 1 && ql_lp1_glide_moving<W>(&glide);
-        if (has_next)
-            values = ql_lp1_glide_values<W>(lp1, &glide);
-        for (size_t g = 0;; ++g) {
-            ql_lp1_group_coeffs<W> next = now;
-            const bool has_after = has_next && g + 2 < groups && ql_lp1_glide_moving<W>(&glide);
-            ql_lp1_group_values<W> after = values;
-            if constexpr (W <= 8) {
+        if constexpr (W <= 8) {
+            ql_lp1_side_values side{{dry_gain->smooth_state.value, lp_gain->smooth_state.value},
+                                    {dry_gain->gain, lp_gain->gain},
+                                    {dry_gain->smooth.coeff, lp_gain->smooth.coeff}};
+            // The gains of the groups now, next and after, in turn.
+            alignas(16) float gains[3][2 * W];
+            float* gains_now = gains[0];
+            float* gains_next = gains[1];
+            float* gains_after = gains[2];
+            ql_lp1_group_values<W> values = ql_lp1_glide_values<W>(lp1, &glide, &side, gains_now);
+            ql_lp1_group_coeffs<W> now = ql_lp1_glide_coeffs<W>(lp1, &glide, values);
+            bool has_next = groups > 1 && ql_lp1_glide_moving<W>(&glide);
+            if (has_next)
+                values = ql_lp1_glide_values<W>(lp1, &glide, &side, gains_next);
+            for (size_t g = 0;; ++g) {
+                ql_lp1_group_coeffs<W> next = now;
+                const bool has_after = has_next && g + 2 < groups && ql_lp1_glide_moving<W>(&glide);
+                ql_lp1_group_values<W> after = values;
                 if (has_after)
-                    after = ql_lp1_glide_values<W>(lp1, &glide);
+                    after = ql_lp1_glide_values<W>(lp1, &glide, &side, gains_after);
                 if (has_next)
                     next = ql_lp1_glide_coeffs<W>(lp1, &glide, values);
                 for (size_t k = 0; k < W; ++k, ++i)
-                    frames.frame(i, dry_gain, lp_gain, now.coef_x[k], now.coef_v[k], now.cutoff_rcp[k]);
-            } else {
+                    frames.frame_gains(i, gains_now[2 * k], gains_now[2 * k + 1], now.coef_x[k], now.coef_v[k],
+                                       now.cutoff_rcp[k]);
+                if (!has_next)
+                    break;
+                now = next;
+                values = after;
+                has_next = has_after;
+                float* const done = gains_now;
+                gains_now = gains_next;
+                gains_next = gains_after;
+                gains_after = done;
+            }
+            // Every group whose gains were stepped has been made.
+            dry_gain->smooth_state.value = side.value[0];
+            lp_gain->smooth_state.value = side.value[1];
+        } else {
+            ql_lp1_group_values<W> values = ql_lp1_glide_values<W>(lp1, &glide);
+            ql_lp1_group_coeffs<W> now = ql_lp1_glide_coeffs<W>(lp1, &glide, values);
+            bool has_next = groups > 1 && ql_lp1_glide_moving<W>(&glide);
+            if (has_next)
+                values = ql_lp1_glide_values<W>(lp1, &glide);
+            for (size_t g = 0;; ++g) {
+                ql_lp1_group_coeffs<W> next = now;
+                const bool has_after = has_next && g + 2 < groups && ql_lp1_glide_moving<W>(&glide);
+                ql_lp1_group_values<W> after = values;
                 // The values of the group after next step between the
                 // frames (see ql_lp1_glide_lanes).
                 if (has_next)
@@ -170,12 +203,12 @@ QL_HOT size_t ql_ls1_glide(ql_lp1_coeffs* lp1, ql_gain_coeffs* dry_gain, ql_gain
                 }
                 if (has_after)
                     after = ql_lp1_glide_lanes_end<W>(lp1, &glide, &lanes);
+                if (!has_next)
+                    break;
+                now = next;
+                values = after;
+                has_next = has_after;
             }
-            if (!has_next)
-                break;
-            now = next;
-            values = after;
-            has_next = has_after;
         }
         ql_lp1_glide_end<W>(lp1, &glide);
     }
@@ -264,6 +297,13 @@ struct ql_ls1_mono_frames {
                       float cutoff_rcp)
     {
         out[i] = ql_ls1_output(dry_gain, lp_gain, &st, in[i], coef_x, coef_v, cutoff_rcp);
+    }
+    // The same with the gains' steps of the frame given.
+    QL_HOT void frame_gains(size_t i, float gx, float gl, float coef_x, float coef_v, float cutoff_rcp)
+    {
+        const float x = in[i];
+        const float y = ql_lp1_step_with(coef_x, coef_v, cutoff_rcp, &st, x);
+        out[i] = x * gx + y * gl;
     }
 };
 

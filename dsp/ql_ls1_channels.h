@@ -46,6 +46,11 @@ template<size_t C> struct ql_ls1_channel_frames<C, false> {
     {
         const float gx = ql_gain_step(dry_gain);
         const float gl = ql_gain_step(lp_gain);
+        frame_gains(i, gx, gl, coef_x, coef_v, cutoff_rcp);
+    }
+    // The same with the gains' steps of the frame given.
+    QL_HOT void frame_gains(size_t i, float gx, float gl, float coef_x, float coef_v, float cutoff_rcp)
+    {
         float x[C];
         // The loops over the channels unroll, so that each channel's memory
         // and buffers stay in registers of their own.
@@ -87,8 +92,14 @@ template<size_t C> struct ql_ls1_channel_frames<C, true> {
     QL_HOT void frame(size_t i, ql_gain_coeffs* dry_gain, ql_gain_coeffs* lp_gain, float coef_x, float coef_v,
                       float cutoff_rcp)
     {
-        const ql_f32x4 gx = ql_splat_xn<4>(ql_gain_step(dry_gain));
-        const ql_f32x4 gl = ql_splat_xn<4>(ql_gain_step(lp_gain));
+        const float gx = ql_gain_step(dry_gain);
+        const float gl = ql_gain_step(lp_gain);
+        frame_gains(i, gx, gl, coef_x, coef_v, cutoff_rcp);
+    }
+    QL_HOT void frame_gains(size_t i, float gain_x, float gain_l, float coef_x, float coef_v, float cutoff_rcp)
+    {
+        const ql_f32x4 gx = ql_splat_xn<4>(gain_x);
+        const ql_f32x4 gl = ql_splat_xn<4>(gain_l);
         const ql_f32x4 cx = ql_splat_xn<4>(coef_x);
         const ql_f32x4 cv = ql_splat_xn<4>(coef_v);
         const ql_f32x4 r = ql_splat_xn<4>(cutoff_rcp);
