@@ -181,6 +181,13 @@ QL_HOT size_t ql_ls1_glide(ql_lp1_coeffs* lp1, ql_gain_coeffs* dry_gain, ql_gain
             dry_gain->smooth_state.value = side.value[0];
             lp_gain->smooth_state.value = side.value[1];
         } else {
+            // The frames step the gains: local copies, as in
+            // ql_ls1_process_frames_updated.
+            ql_gain_coeffs dry_gain_record = *dry_gain;
+            ql_gain_coeffs lp_gain_record = *lp_gain;
+            ql_gain_coeffs* const records[] = {dry_gain, lp_gain};
+            dry_gain = &dry_gain_record;
+            lp_gain = &lp_gain_record;
             ql_lp1_group_values<W> values = ql_lp1_glide_values<W>(lp1, &glide);
             ql_lp1_group_coeffs<W> now = ql_lp1_glide_coeffs<W>(lp1, &glide, values);
             bool has_next = groups > 1 && ql_lp1_glide_moving<W>(&glide);
@@ -209,6 +216,10 @@ QL_HOT size_t ql_ls1_glide(ql_lp1_coeffs* lp1, ql_gain_coeffs* dry_gain, ql_gain
                 values = after;
                 has_next = has_after;
             }
+            *records[0] = dry_gain_record;
+            *records[1] = lp_gain_record;
+            dry_gain = records[0];
+            lp_gain = records[1];
         }
         ql_lp1_glide_end<W>(lp1, &glide);
     }
@@ -228,12 +239,13 @@ QL_HOT size_t ql_ls1_glide(ql_lp1_coeffs* lp1, ql_gain_coeffs* dry_gain, ql_gain
 // (engine/engine_glide_paths.h).
 template<int W, class Frames> QL_HOT void ql_ls1_process_frames_updated(ql_ls1_coeffs* c, Frames& frames, size_t n)
 {
-    // The output may alias the records as far as the compiler knows: the loop
-    // works on local copies, so that the smoothed values stay in registers.
+    size_t i = ql_ls1_glide<W>(&c->lp1, &c->dry_gain, &c->lp_gain, frames, 0, n);
+    // The output may alias the records as far as the compiler knows: the
+    // frames left work on local copies, so that the smoothed values stay in
+    // registers.
     ql_lp1_coeffs lp1 = c->lp1;
     ql_gain_coeffs dry_gain = c->dry_gain;
     ql_gain_coeffs lp_gain = c->lp_gain;
-    size_t i = ql_ls1_glide<W>(&lp1, &dry_gain, &lp_gain, frames, 0, n);
     if (ql_lp1_is_moving(&lp1)) {
         // Fewer than four samples left in a glide.
         for (; i < n; ++i) {
