@@ -240,6 +240,8 @@ QL_HOT size_t ql_ls1_glide(ql_lp1_coeffs* lp1, ql_gain_coeffs* dry_gain, ql_gain
 template<int W, class Frames> QL_HOT void ql_ls1_process_frames_updated(ql_ls1_coeffs* c, Frames& frames, size_t n)
 {
     size_t i = ql_ls1_glide<W>(&c->lp1, &c->dry_gain, &c->lp_gain, frames, 0, n);
+    if (i == n)
+        return;
     // The output may alias the records as far as the compiler knows: the
     // frames left work on local copies, so that the smoothed values stay in
     // registers.
