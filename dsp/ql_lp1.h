@@ -422,10 +422,11 @@ QL_HOT ql_lp1_group_coeffs<W> ql_lp1_glide_coeffs(const ql_lp1_coeffs* c, ql_lp1
     if (g->prewarp_glides) {
         const ql_f32xn<W> max_angle = ql_splat_xn<W>(ql_lp1_max_angle);
         const ql_f32xn<W> a = ql_splat_xn<W>(c->pi_over_fs) * v.f;
+        // The angle is at most max_angle (NaN takes max_angle).
         if constexpr (W == 4)
-            g->t = ql_tan_xn<W>(ql_select_xn(a < max_angle, a, max_angle));
+            g->t = ql_tan_xn<W, true>(ql_select_xn(a < max_angle, a, max_angle));
         else
-            g->t = ql_tan_xn<W>(a < max_angle ? a : max_angle);
+            g->t = ql_tan_xn<W, true>(a < max_angle ? a : max_angle);
     }
     if (g->cutoff_glides)
         g->r = ql_rcp_xn<W>(v.e);

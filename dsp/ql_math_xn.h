@@ -232,16 +232,24 @@ __attribute__((noinline, cold)) inline void ql_cos_sin2pi_xn(const ql_f32xn<W>* 
     *s = ql_sin2pi_xn<W>(*u);
 }
 
-template<int W> QL_HOT ql_f32xn<W> ql_tan_xn(ql_f32xn<W> x)
+// Below: every lane of x is known to be at most pi / 2, not NaN; then
+// u < 0.75 on every lane, and only its sign is checked.
+template<int W, bool Below = false> QL_HOT ql_f32xn<W> ql_tan_xn(ql_f32xn<W> x)
 {
     const ql_f32xn<W> u = x * ql_splat_xn<W>(ql_inv_2pi);
     ql_f32xn<W> c, s;
     bool short_path;
     if constexpr (W == 4) {
-        short_path = ql_all_x4((u >= ql_splat_xn<W>(0.0f)) & (u < ql_splat_xn<W>(0.75f)));
+        if constexpr (Below)
+            short_path = ql_all_x4(u >= ql_splat_xn<W>(0.0f));
+        else
+            short_path = ql_all_x4((u >= ql_splat_xn<W>(0.0f)) & (u < ql_splat_xn<W>(0.75f)));
     } else {
         const ql_f32xn<W> one = ql_splat_xn<W>(1.0f), zero = ql_splat_xn<W>(0.0f);
-        short_path = ql_all_flags_xn<W>(u >= zero ? (u < ql_splat_xn<W>(0.75f) ? one : zero) : zero);
+        if constexpr (Below)
+            short_path = ql_all_flags_xn<W>(u >= zero ? one : zero);
+        else
+            short_path = ql_all_flags_xn<W>(u >= zero ? (u < ql_splat_xn<W>(0.75f) ? one : zero) : zero);
     }
     if (short_path) {
         // Every angle the low-pass uses: u and 0.25 + u lie in [0, 1), where
