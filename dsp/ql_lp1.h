@@ -321,12 +321,15 @@ template<int W> QL_HOT ql_lp1_group_values<W> ql_lp1_glide_values(const ql_lp1_c
 }
 
 // The same with the side values' steps of the group written to out (2 W
-// floats), for W of 4 or 8.
-template<int W>
+// floats), for W of 4 or 8. Apart steps each value on its own chain, for the
+// first group of a block: the prewarp frequency's target is known long before
+// the cutoff's (a square root and a reciprocal later), and in one vector with
+// it the tangents would wait for them.
+template<int W, bool Apart = false>
 QL_HOT ql_lp1_group_values<W> ql_lp1_glide_values(const ql_lp1_coeffs* c, ql_lp1_glide<W>* g, ql_lp1_side_values* side,
                                                   float* out)
 {
-    if (!g->prewarp_moving || !g->cutoff_moving) {
+    if (Apart || !g->prewarp_moving || !g->cutoff_moving) {
         ql_lp1_glide_steps_sides<W, false>(g, side, out, nullptr, nullptr);
         return ql_lp1_glide_values<W>(c, g);
     }

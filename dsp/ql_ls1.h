@@ -151,7 +151,7 @@ QL_HOT size_t ql_ls1_glide(ql_lp1_coeffs* lp1, ql_gain_coeffs* dry_gain, ql_gain
             float* gains_now = gains[0];
             float* gains_next = gains[1];
             float* gains_after = gains[2];
-            ql_lp1_group_values<W> values = ql_lp1_glide_values<W>(lp1, &glide, &side, gains_now);
+            ql_lp1_group_values<W> values = ql_lp1_glide_values<W, true>(lp1, &glide, &side, gains_now);
             ql_lp1_group_coeffs<W> now = ql_lp1_glide_coeffs<W>(lp1, &glide, values);
             bool has_next = groups > 1 && ql_lp1_glide_moving<W>(&glide);
             if (has_next)
