@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench_signals.h"
+#include "bench/call_sites.h"
 #include "bench/floor.h"
 #include "clap_host/host_record.h"
 #include "clap_host/module_file.h"
@@ -133,14 +134,11 @@ struct Summary {
 
 template<class Body> void runTimed(benchmark::State& state, Kind kind, Body body)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        body();
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    const TimedCalls timed = timeCallsFromQuietSite(state, body);
     const size_t n = static_cast<size_t>(state.range(0));
-    const double perSample = ns / (static_cast<double>(state.iterations()) * static_cast<double>(n));
+    const double perSample = timed.ns / (timed.calls * static_cast<double>(n));
     state.counters["ns_per_sample"] = perSample;
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetItemsProcessed(static_cast<int64_t>(timed.calls) * state.range(0));
     reportFloorRatio(state, n, perSample);
     if (kind != settled) {
         const double vst3 = medianNsPerSample("VST 3 process(), both changing", n);

@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "bench/bench_signals.h"
+#include "bench/call_sites.h"
 #include "bench/floor.h"
 #include "bench/flush_to_zero.h"
 #include "engine/engine.h"
@@ -161,26 +161,25 @@ struct Results {
                 if (!header)
                     std::fprintf(stderr, "\nper sample against the floor, medians (48 kHz):\n");
                 header = true;
-                std::fprintf(stderr, "  %-30s block %3d: %.3f ns, %.2fx the floor (%.1f ns per call over it)\n",
+                std::fprintf(stderr, "  %-30s block %3d: %.3f ns, %.2fx the floor (%.1f ns per call over it)",
                              names[kind], sizes[i], ns, ns / floorNs, (ns - floorNs) * sizes[i]);
+                const double streams = medianNsPerSample(manyStreamsFloor, static_cast<size_t>(sizes[i]));
+                if (kind == manyInstances && streams > 0.0)
+                    std::fprintf(stderr, ", %.2fx the floor of as many streams", ns / streams);
+                std::fprintf(stderr, "\n");
             }
     }
 };
 Results results;
 
-// Times the loop of body, which processes `samples` samples per iteration.
+// Times body, which processes `samples` samples per call.
 template<class Body> void runTimed(benchmark::State& state, int kind, int64_t samples, Body body)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        body();
-    const auto stop = std::chrono::steady_clock::now();
-    const double ns = std::chrono::duration<double, std::nano>(stop - start).count();
-    const double iterations = static_cast<double>(state.iterations());
-    const double perSample = ns / (iterations * static_cast<double>(samples));
-    state.counters["ns_per_call"] = ns / iterations;
+    const TimedCalls timed = timeCallsFromQuietSite(state, body);
+    const double perSample = timed.ns / (timed.calls * static_cast<double>(samples));
+    state.counters["ns_per_call"] = timed.ns / timed.calls;
     state.counters["ns_per_sample"] = perSample;
-    state.SetItemsProcessed(state.iterations() * samples);
+    state.SetItemsProcessed(static_cast<int64_t>(timed.calls) * samples);
     reportFloorRatio(state, static_cast<size_t>(state.range(0)), perSample);
     results.runs[kind][Results::blockIndex(state.range(0))].push_back(perSample);
     recordRun(std::string("VST 3 ") + Results::names[kind], static_cast<size_t>(state.range(0)), perSample);
@@ -286,6 +285,8 @@ void BM_ProcessManyInstances(benchmark::State& state)
             p->process();
         benchmark::ClobberMemory();
     });
+    if (const double streams = medianNsPerSample(manyStreamsFloor, n); streams > 0.0)
+        state.counters["x_streams_floor"] = state.counters["ns_per_sample"] / streams;
 }
 
 BENCHMARK(BM_EngineAlone)->Arg(32)->Arg(512);

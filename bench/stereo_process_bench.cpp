@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_signals.h"
+#include "bench/call_sites.h"
 #include "bench/floor.h"
 #include "host/host_objects.h"
 #include "host/memory_stream.h"
@@ -186,14 +186,10 @@ Results results;
 template<class Body> void runTimed(benchmark::State& state, int which, Body body)
 {
     const size_t n = static_cast<size_t>(state.range(0));
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        body();
-    const auto stop = std::chrono::steady_clock::now();
-    const double ns = std::chrono::duration<double, std::nano>(stop - start).count();
-    const double perFrame = ns / (static_cast<double>(state.iterations()) * static_cast<double>(n));
+    const TimedCalls timed = timeCallsFromQuietSite(state, body);
+    const double perFrame = timed.ns / (timed.calls * static_cast<double>(n));
     state.counters["ns_per_frame"] = perFrame;
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetItemsProcessed(static_cast<int64_t>(timed.calls) * state.range(0));
     reportFloorRatio(state, n, perFrame);
     if (const double mono = medianNsPerSample(kCases[which].mono, n); mono > 0.0)
         state.counters["x_mono"] = perFrame / mono;
