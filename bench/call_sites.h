@@ -16,6 +16,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "bench/floor.h"
 
 namespace call_sites {
 
@@ -80,4 +83,23 @@ template<class Body> TimedCalls timeCallsFromQuietSite(benchmark::State& state, 
     const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     state.counters["site_spread"] = fastest > 0.0 ? slowest / fastest : 0.0;
     return {static_cast<double>(state.iterations()) * static_cast<double>(callsPerIteration), ns};
+}
+
+// ns per sample of body, which makes `samples` samples (or frames) per call
+// on blocks of state.range(0), timed as above. Sets the counters ns_per_call,
+// `unit` and x_floor and the items processed, and records the run under
+// `subject` (bench/floor.h).
+template<class Body>
+double timePerSample(benchmark::State& state, Body& body, int64_t samples, const std::string& subject,
+                     const char* unit = "ns_per_sample")
+{
+    const TimedCalls timed = timeCallsFromQuietSite(state, body);
+    const double perSample = timed.ns / (timed.calls * static_cast<double>(samples));
+    const size_t blockSize = static_cast<size_t>(state.range(0));
+    state.counters["ns_per_call"] = timed.ns / timed.calls;
+    state.counters[unit] = perSample;
+    state.SetItemsProcessed(static_cast<int64_t>(timed.calls) * samples);
+    reportFloorRatio(state, blockSize, perSample);
+    recordRun(subject, blockSize, perSample);
+    return perSample;
 }
