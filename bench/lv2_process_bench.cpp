@@ -15,6 +15,7 @@
 
 #include <lv2/core/lv2.h>
 
+#include "bench/bench_settings.h"
 #include "bench/bench_signals.h"
 #include "bench/call_sites.h"
 #include "bench/floor.h"
@@ -22,11 +23,6 @@
 #include "metadata/parameters.h"
 
 namespace {
-
-constexpr double kSampleRate = 48000.0;
-// The plain values a change alternates between, as the VST 3 benchmark's.
-constexpr float kPlain[2][parameterCount] = {{1000.0f, 6.0f}, {2000.0f, -6.0f}};
-static_assert(parameterRows[0].index == engineParameterCutoff && parameterRows[1].index == engineParameterGain);
 
 std::string bundlePath()
 {
@@ -62,13 +58,13 @@ public:
         , n_(n)
     {
         const LV2_Feature* const features[] = {nullptr};
-        handle_ = descriptor()->instantiate(descriptor(), kSampleRate, bundlePath().c_str(), features);
+        handle_ = descriptor()->instantiate(descriptor(), bench::sampleRate, bundlePath().c_str(), features);
         if (!handle_)
             std::abort();
         descriptor()->connect_port(handle_, lv2PortAudioInput, in_.data());
         descriptor()->connect_port(handle_, lv2PortAudioOutput, out_.data());
         for (uint32_t k = 0; k < parameterCount; ++k) {
-            controls_[k] = kPlain[0][k];
+            controls_[k] = bench::plainValues[0][k];
             descriptor()->connect_port(handle_, lv2PortFirstControl + k, &controls_[k]);
         }
         descriptor()->activate(handle_);
@@ -87,7 +83,7 @@ public:
     void setValues(int which)
     {
         for (uint32_t k = 0; k < parameterCount; ++k)
-            controls_[k] = kPlain[which][k];
+            controls_[k] = bench::plainValues[which][k];
     }
     float* out() { return out_.data(); }
 
