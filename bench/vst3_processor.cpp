@@ -3,8 +3,6 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <memory>
 #include <string>
 
 #include "bench/bench_settings.h"
@@ -16,18 +14,13 @@ namespace bench {
 
 IPluginFactory3* vst3Factory(const char* variable, const char* fallback)
 {
-    // Never destroyed: instances may outlive any static of this file.
-    static auto* modules = new std::map<std::string, std::unique_ptr<host::Module>>;
     const char* set = std::getenv(variable);
     const std::string path = set && *set ? set : fallback;
-    std::unique_ptr<host::Module>& module = (*modules)[path];
+    std::string error;
+    host::Module* module = host::enteredModule(path, &error);
     if (!module) {
-        std::string error;
-        module = host::Module::open(path, &error);
-        if (!module || !module->entry()) {
-            std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), error.c_str());
-            std::exit(1);
-        }
+        std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), error.c_str());
+        std::exit(1);
     }
     return module->factory();
 }
