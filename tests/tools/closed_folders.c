@@ -8,16 +8,12 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
-#include <fcntl.h>
 #include <libgen.h>
 #include <limits.h>
-#include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
 
-#ifndef O_TMPFILE
-#error "needs Linux's O_TMPFILE"
-#endif
+#include "tests/tools/preloaded_open.h"
 
 /* Whether new files may be made in this folder. */
 static int isOpen(const char* folder)
@@ -32,26 +28,6 @@ static int refused(void)
     errno = EACCES;
     return -1;
 }
-
-typedef int (*OpenFunction)(const char*, int, ...);
-typedef int (*OpenAtFunction)(int, const char*, int, ...);
-typedef int (*MakeFunction)(char*);
-
-static int isUnnamed(int flags)
-{
-    return (flags & O_TMPFILE) == O_TMPFILE;
-}
-
-/* The mode argument, which is there only with O_CREAT or O_TMPFILE. */
-#define MODE_ARGUMENT(flags, mode)                   \
-    do {                                             \
-        if (((flags)&O_CREAT) || isUnnamed(flags)) { \
-            va_list args;                            \
-            va_start(args, flags);                   \
-            mode = va_arg(args, mode_t);             \
-            va_end(args);                            \
-        }                                            \
-    } while (0)
 
 int open(const char* path, int flags, ...)
 {
@@ -72,6 +48,8 @@ int openat(int folder, const char* path, int flags, ...)
         return refused();
     return ((OpenAtFunction)dlsym(RTLD_NEXT, "openat"))(folder, path, flags, mode);
 }
+
+typedef int (*MakeFunction)(char*);
 
 int mkstemp(char* pattern)
 {
