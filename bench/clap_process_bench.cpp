@@ -11,14 +11,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_settings.h"
 #include "bench/bench_signals.h"
+#include "bench/call_sites.h"
 #include "bench/floor.h"
 #include "clap_host/host_record.h"
 #include "clap_host/module_file.h"
@@ -28,12 +29,11 @@
 
 namespace {
 
-constexpr double kSampleRate = 48000.0;
 constexpr clap_id kCutoff = dataCutoffParameterId, kGain = dataGainParameterId;
 // The settings a change alternates between, as the VST 3 benchmark's: Cutoff
 // as its position on the logarithmic scale (the CLAP value), Gain in dB.
-constexpr double kCutoffPosition[2] = {0.5663233347786729, 0.6666666666666666};
-constexpr double kGainDb[2] = {6.0, -6.0};
+using bench::cutoffNormalized;
+using bench::gainDb;
 
 std::string modulePath()
 {
@@ -58,23 +58,28 @@ const clap_plugin_factory* factory()
 }
 
 // An instance at 1000 Hz and 6 dB, activated and processing, settled, with
-// one mono block of n frames and its event list ready to go.
+// one block of n frames on each of its channels and its event list ready to
+// go: the mono plug-in, or the multichannel one in one of its port
+// configurations.
 class ProcessingInstance {
 public:
-    explicit ProcessingInstance(uint32_t n)
-        : in_(noise(n))
-        , out_(n)
-        , block_(in_.data(), out_.data(), n)
+    static constexpr const char* multichannel = "example.velkaran.shelvix.stereo";
+
+    explicit ProcessingInstance(uint32_t n, const char* id = nullptr, clap_id config = 0, uint32_t channels = 1)
+        : block_(std::vector<uint32_t>{channels}, std::vector<uint32_t>{channels}, n)
     {
         std::string error;
-        instance_ = claphost::Instance::create(factory(), host_, nullptr, &error);
-        if (!instance_)
+        instance_ = claphost::Instance::create(factory(), host_, id, &error);
+        if (!instance_ || (id && !instance_->selectPortConfig(config)))
             std::abort();
+        const std::vector<float> in = noise(n + channels);
+        for (uint32_t c = 0; c < channels; ++c)  // the inputs come first; each channel its own stretch
+            std::copy_n(in.begin() + c, n, block_.channels[c].begin());
         claphost::InputEvents start;
-        start.addParamValue(0, kCutoff, kCutoffPosition[0]);
-        start.addParamValue(0, kGain, kGainDb[0]);
+        start.addParamValue(0, kCutoff, cutoffNormalized[0]);
+        start.addParamValue(0, kGain, gainDb[0]);
         instance_->flush(start);
-        if (!instance_->activate(kSampleRate, n, n) || !instance_->startProcessing())
+        if (!instance_->activate(bench::sampleRate, n, n) || !instance_->startProcessing())
             std::abort();
         block_.setEvents(&events_, nullptr);  // a host passes its (empty) list every block
         for (int i = 0; i < 2000; ++i)
@@ -83,22 +88,21 @@ public:
 
     void process() { instance_->plugin->process(instance_->plugin, &block_.process); }
     // From now on every block carries one event per parameter at this frame.
-    void changeEveryBlock(uint32_t frame)
+    void changeEveryBlock(uint32_t frame = 0)
     {
-        events_.addParamValue(frame, kCutoff, kCutoffPosition[0]);
-        events_.addParamValue(frame, kGain, kGainDb[0]);
+        events_.addParamValue(frame, kCutoff, cutoffNormalized[0]);
+        events_.addParamValue(frame, kGain, gainDb[0]);
     }
     void setChange(int which)
     {
-        reinterpret_cast<clap_event_param_value&>(events_.at(0)).value = kCutoffPosition[which];
-        reinterpret_cast<clap_event_param_value&>(events_.at(1)).value = kGainDb[which];
+        reinterpret_cast<clap_event_param_value&>(events_.at(0)).value = cutoffNormalized[which];
+        reinterpret_cast<clap_event_param_value&>(events_.at(1)).value = gainDb[which];
     }
-    float* out() { return out_.data(); }
+    float* out() { return block_.outputPointers[0]; }
 
 private:
     claphost::HostRecord host_;
     std::unique_ptr<claphost::Instance> instance_;
-    std::vector<float> in_, out_;
     claphost::InputEvents events_;
     claphost::ProcessBlock block_;
 };
@@ -133,21 +137,12 @@ struct Summary {
 
 template<class Body> void runTimed(benchmark::State& state, Kind kind, Body body)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        body();
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    const size_t n = static_cast<size_t>(state.range(0));
-    const double perSample = ns / (static_cast<double>(state.iterations()) * static_cast<double>(n));
-    state.counters["ns_per_sample"] = perSample;
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    reportFloorRatio(state, n, perSample);
+    const double perSample = timePerSample(state, body, state.range(0), names[kind]);
     if (kind != settled) {
-        const double vst3 = medianNsPerSample("VST 3 process(), both changing", n);
+        const double vst3 = medianNsPerSample("VST 3 process(), both changing", static_cast<size_t>(state.range(0)));
         if (vst3 > 0.0)
             state.counters["x_vst3"] = perSample / vst3;
     }
-    recordRun(names[kind], n, perSample);
 }
 
 void BM_ClapProcessSettled(benchmark::State& state)
@@ -192,68 +187,23 @@ BENCHMARK(BM_ClapProcessChangingBothMidBlock)->Arg(32)->Arg(512);
 // (all channels) against the mono instance's per-sample time measured above
 // in the same run (x_mono), settled and with both parameters changing at
 // frame 0 of every block.
-class ChannelsInstance {
-public:
-    ChannelsInstance(clap_id config, uint32_t channels, uint32_t n)
-        : block_(std::vector<uint32_t>{channels}, std::vector<uint32_t>{channels}, n)
-    {
-        std::string error;
-        instance_ = claphost::Instance::create(factory(), host_, "example.velkaran.shelvix.stereo", &error);
-        if (!instance_ || !instance_->selectPortConfig(config))
-            std::abort();
-        for (uint32_t c = 0; c < channels; ++c) {
-            const std::vector<float> in = noise(n + c);
-            std::copy(in.begin() + c, in.end(), block_.channels[c].begin());  // the block points at these
-        }
-        claphost::InputEvents start;
-        start.addParamValue(0, kCutoff, kCutoffPosition[0]);
-        start.addParamValue(0, kGain, kGainDb[0]);
-        instance_->flush(start);
-        if (!instance_->activate(kSampleRate, n, n) || !instance_->startProcessing())
-            std::abort();
-        block_.setEvents(&events_, nullptr);
-        for (int i = 0; i < 2000; ++i)
-            process();
-    }
-    void process() { instance_->plugin->process(instance_->plugin, &block_.process); }
-    void changeEveryBlock()
-    {
-        events_.addParamValue(0, kCutoff, kCutoffPosition[0]);
-        events_.addParamValue(0, kGain, kGainDb[0]);
-    }
-    void setChange(int which)
-    {
-        reinterpret_cast<clap_event_param_value&>(events_.at(0)).value = kCutoffPosition[which];
-        reinterpret_cast<clap_event_param_value&>(events_.at(1)).value = kGainDb[which];
-    }
-    float* out() { return block_.outputPointers[0]; }
-
-private:
-    claphost::HostRecord host_;
-    std::unique_ptr<claphost::Instance> instance_;
-    claphost::InputEvents events_;
-    claphost::ProcessBlock block_;
-};
-
 void channelsRun(benchmark::State& state, clap_id config, uint32_t channels, bool changing)
 {
     const uint32_t n = static_cast<uint32_t>(state.range(0));
-    ChannelsInstance p(config, channels, n);
+    ProcessingInstance p(n, ProcessingInstance::multichannel, config, channels);
     if (changing)
         p.changeEveryBlock();
     int which = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    auto body = [&] {
         if (changing)
             p.setChange(which ^= 1);
         p.process();
         benchmark::DoNotOptimize(p.out());
         benchmark::ClobberMemory();
-    }
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    const double perFrame = ns / (static_cast<double>(state.iterations()) * n);
-    state.counters["ns_per_frame"] = perFrame;
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    };
+    const std::string subject =
+        "CLAP multichannel, " + std::to_string(channels) + (changing ? " changing" : " settled");
+    const double perFrame = timePerSample(state, body, state.range(0), subject, "ns_per_frame");
     const double mono = medianNsPerSample(names[changing ? changingAtStart : settled], n);
     if (mono > 0.0)
         state.counters["x_mono"] = perFrame / mono;

@@ -16,6 +16,9 @@
 double medianNsPerSample(const std::string& subject, size_t blockSize);
 void recordRun(const std::string& subject, size_t blockSize, double nsPerSample);
 
+// The subject under which BM_FloorManyStreams records its runs.
+inline constexpr char manyStreamsFloor[] = "floor, many streams";
+
 inline double floorNsPerSample(size_t blockSize)
 {
     return medianNsPerSample("floor", blockSize);

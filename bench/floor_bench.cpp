@@ -96,6 +96,7 @@ void BM_FloorManyStreams(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(samples));
     state.counters["ns_per_sample"] = ns / samples;
     reportFloorRatio(state, n, ns / samples);
+    recordRun(manyStreamsFloor, n, ns / samples);
 }
 
 BENCHMARK(BM_Floor)->Arg(32)->Arg(64)->Arg(512)->Arg(4096);

@@ -69,16 +69,10 @@ void writeSilence(const clap_process* process)
 // with one glide.
 void filterFrames(ShelfPlugin* shelf, const ChannelBuffers& buffers, uint32_t from, uint32_t to)
 {
-    const float* inputs[engineMaxChannels];
-    float* outputs[engineMaxChannels];
-    for (uint32_t c = 0; c < buffers.channels; ++c) {
-        inputs[c] = buffers.inputs[c] + from;
-        outputs[c] = buffers.outputs[c] + from;
-    }
     if (shelf->multichannel)
-        engineProcessBlock(&shelf->engine, inputs, outputs, to - from);
+        engineProcessFrames(&shelf->engine, buffers.inputs, buffers.outputs, buffers.channels, from, to);
     else
-        engineProcessBlock(&shelf->engine.engine, inputs, outputs, to - from);
+        engineProcessFrames(&shelf->engine.engine, buffers.inputs, buffers.outputs, buffers.channels, from, to);
 }
 
 // The block with its events. With `audio` false (no usable buffers, or no

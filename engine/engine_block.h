@@ -38,3 +38,18 @@ static inline void engineProcessBlock(AnyEngine* engine, const float* const* inp
     else
         engineProcessSettled(engine, inputs, outputs, n);
 }
+
+// Frames [from, to) of a block whose channels start at inputs and outputs,
+// for a format that cuts its block at a change.
+template<class AnyEngine>
+static inline void engineProcessFrames(AnyEngine* engine, const float* const* inputs, float* const* outputs,
+                                       size_t channels, size_t from, size_t to)
+{
+    const float* in[engineMaxChannels];
+    float* out[engineMaxChannels];
+    for (size_t c = 0; c < channels && c < engineMaxChannels; ++c) {
+        in[c] = inputs[c] + from;
+        out[c] = outputs[c] + from;
+    }
+    engineProcessBlock(engine, in, out, to - from);
+}

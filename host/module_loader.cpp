@@ -1,5 +1,7 @@
 #include "host/module_loader.h"
 
+#include <map>
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -94,6 +96,37 @@ bool Module::entry()
 bool Module::exit()
 {
     return exit_ ? exit_() : true;
+}
+
+namespace {
+
+// Exits its module when the program ends.
+struct EnteredModule {
+    std::unique_ptr<Module> module;
+    ~EnteredModule()
+    {
+        if (module)
+            module->exit();
+    }
+};
+
+}  // namespace
+
+Module* enteredModule(const std::string& bundlePath, std::string* error)
+{
+    static std::map<std::string, EnteredModule> modules;
+    EnteredModule& entered = modules[bundlePath];
+    if (!entered.module) {
+        auto opened = Module::open(bundlePath, error);
+        if (!opened)
+            return nullptr;
+        if (!opened->entry()) {
+            *error = "ModuleEntry refused";
+            return nullptr;
+        }
+        entered.module = std::move(opened);
+    }
+    return entered.module.get();
 }
 
 }  // namespace host

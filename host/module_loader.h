@@ -38,4 +38,9 @@ private:
     TCharToDFunction tcharToD_ = nullptr;
 };
 
+// The module of a bundle, opened and entered on first use for the whole
+// program and exited when it ends; null, with the reason in *error, where it
+// cannot be opened or its entry refuses.
+Module* enteredModule(const std::string& bundlePath, std::string* error);
+
 }  // namespace host

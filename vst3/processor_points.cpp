@@ -41,18 +41,6 @@ void findQueues(IParameterChanges* changes, int32_t reported, PointCursor (&curs
     }
 }
 
-void filterFrames(Processor* processor, size_t from, size_t to)
-{
-    const float* inputs[editionMaxChannels];
-    float* outputs[editionMaxChannels];
-    const size_t channels = editionChannels(&processor->engine);
-    for (size_t ch = 0; ch < channels; ++ch) {
-        inputs[ch] = processor->inputChannels[ch] + from;
-        outputs[ch] = processor->outputChannels[ch] + from;
-    }
-    engineProcessBlock(&processor->engine, inputs, outputs, to - from);
-}
-
 }  // namespace
 
 void processBlockAtPoints(Processor* processor, ProcessData* data, bool audio, int32_t counted)
@@ -95,7 +83,8 @@ void processBlockAtPoints(Processor* processor, ProcessData* data, bool audio, i
             }
         }
         if (audio && (cut > done || frames == 0))
-            filterFrames(processor, done, cut);
+            engineProcessFrames(&processor->engine, processor->inputChannels, processor->outputChannels,
+                                editionChannels(&processor->engine), done, cut);
         if (cut >= frames)
             break;
         done = cut;

@@ -56,8 +56,9 @@ static bool gatherBlock(Processor* processor, const ProcessData* data)
 // The multichannel edition's rule: one bus each way, both of the channel
 // count of the arrangement activated last, every pointer usable; the engine
 // then filters that many. A host whose numChannels disagrees gets silence:
-// nothing is read or written past the channels it names.
-static bool gatherAllChannels(Processor* processor, const ProcessData* data)
+// nothing is read or written past the channels it names. (The mono edition
+// never calls it.)
+[[maybe_unused]] static bool gatherAllChannels(Processor* processor, const ProcessData* data)
 {
     const AudioBusBuffers* in = data->inputs;
     const AudioBusBuffers* out = data->outputs;

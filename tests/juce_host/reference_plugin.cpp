@@ -1,7 +1,5 @@
 #include "tests/juce_host/reference_plugin.h"
 
-#include <map>
-
 #include "host/channel_block.h"
 #include "host/module_loader.h"
 #include "host/parameter_changes.h"
@@ -9,37 +7,6 @@
 #include "host/text.h"
 
 namespace reference {
-namespace {
-
-// Each bundle is opened and entered once per program and exited at its end,
-// after JUCE has let go of its own handle to the same file.
-struct EnteredModule {
-    std::unique_ptr<host::Module> module;
-    ~EnteredModule()
-    {
-        if (module)
-            module->exit();
-    }
-};
-
-host::Module* enteredModule(const std::string& bundlePath, std::string* error)
-{
-    static std::map<std::string, EnteredModule> modules;
-    EnteredModule& entered = modules[bundlePath];
-    if (!entered.module) {
-        auto opened = host::Module::open(bundlePath, error);
-        if (!opened)
-            return nullptr;
-        if (!opened->entry()) {
-            *error = "ModuleEntry refused";
-            return nullptr;
-        }
-        entered.module = std::move(opened);
-    }
-    return entered.module.get();
-}
-
-}  // namespace
 
 struct Plugin::Parts {
     std::unique_ptr<host::PluginInstance> instance;
@@ -54,7 +21,9 @@ Plugin::~Plugin() = default;
 
 std::unique_ptr<Plugin> Plugin::create(const std::string& bundlePath, std::string* error)
 {
-    host::Module* module = enteredModule(bundlePath, error);
+    // Entered once per program and exited at its end, after JUCE has let go
+    // of its own handle to the same file.
+    host::Module* module = host::enteredModule(bundlePath, error);
     if (!module)
         return nullptr;
     auto parts = std::make_unique<Parts>();

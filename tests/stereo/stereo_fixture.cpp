@@ -5,25 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/channel_block.h"
 #include "host/memory_stream.h"
 
 namespace stereo {
 
 namespace {
-
-struct EnteredModule {
-    std::unique_ptr<host::Module> module;
-    explicit EnteredModule(const std::string& path)
-    {
-        std::string error;
-        module = host::Module::open(path, &error);
-        if (!module || !module->entry()) {
-            fprintf(stderr, "cannot load %s: %s\n", path.c_str(), error.c_str());
-            std::abort();
-        }
-    }
-    ~EnteredModule() { module->exit(); }
-};
 
 std::string pathFrom(const char* variable, const char* fallback)
 {
@@ -31,18 +18,27 @@ std::string pathFrom(const char* variable, const char* fallback)
     return path && *path ? path : fallback;
 }
 
+IPluginFactory3* factoryOf(const std::string& path)
+{
+    std::string error;
+    host::Module* module = host::enteredModule(path, &error);
+    if (!module) {
+        fprintf(stderr, "cannot load %s: %s\n", path.c_str(), error.c_str());
+        std::abort();
+    }
+    return module->factory();
+}
+
 }  // namespace
 
 IPluginFactory3* monoFactory()
 {
-    static EnteredModule mono(pathFrom("SHELVIX_BUNDLE", SHELVIX_BUNDLE_DEFAULT));
-    return mono.module->factory();
+    return factoryOf(pathFrom("SHELVIX_BUNDLE", SHELVIX_BUNDLE_DEFAULT));
 }
 
 IPluginFactory3* stereoFactory()
 {
-    static EnteredModule multichannel(pathFrom("SHELVIX_STEREO_BUNDLE", SHELVIX_STEREO_BUNDLE_DEFAULT));
-    return multichannel.module->factory();
+    return factoryOf(pathFrom("SHELVIX_STEREO_BUNDLE", SHELVIX_STEREO_BUNDLE_DEFAULT));
 }
 
 Processor::Processor(IPluginFactory3* factory)
@@ -116,14 +112,7 @@ tresult Processor::process(std::vector<std::vector<float>>& in, std::vector<std:
     outBus.numChannels = numChannels >= 0 ? numChannels : static_cast<int32_t>(out.size());
     outBus.channelBuffers32 = outChannels.data();
     ProcessData data{};
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = static_cast<int32_t>(frames);
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.inputParameterChanges = changes;
+    host::describeBlock(data, inBus, outBus, static_cast<int32_t>(frames), changes);
     return processor->lpVtbl->process(processor, &data);
 }
 

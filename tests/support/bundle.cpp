@@ -11,28 +11,15 @@ std::string bundlePath()
     return path && *path ? path : SHELVIX_BUNDLE_DEFAULT;
 }
 
-namespace {
-
-struct EnteredModule {
-    std::unique_ptr<host::Module> module;
-    EnteredModule()
-    {
-        std::string error;
-        module = host::Module::open(bundlePath(), &error);
-        if (!module || !module->entry()) {
-            fprintf(stderr, "cannot load the bundle under test: %s\n", error.c_str());
-            std::abort();
-        }
-    }
-    ~EnteredModule() { module->exit(); }
-};
-
-}  // namespace
-
 host::Module& module()
 {
-    static EnteredModule entered;
-    return *entered.module;
+    std::string error;
+    host::Module* entered = host::enteredModule(bundlePath(), &error);
+    if (!entered) {
+        fprintf(stderr, "cannot load the bundle under test: %s\n", error.c_str());
+        std::abort();
+    }
+    return *entered;
 }
 
 IPluginFactory3* factory()

@@ -6,21 +6,17 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
-#include <fcntl.h>
-#include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
-#ifndef O_TMPFILE
-#error "needs Linux's O_TMPFILE"
-#endif
+#include "tests/tools/preloaded_open.h"
 
 static int refused(void)
 {
     const char* log = getenv("SHELVIX_UNNAMED_FILES_REFUSED");
     if (log && *log) {
-        const int fd = ((int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open"))(log, O_WRONLY | O_APPEND | O_CLOEXEC);
+        const int fd = ((OpenFunction)dlsym(RTLD_NEXT, "open"))(log, O_WRONLY | O_APPEND | O_CLOEXEC);
         if (fd >= 0) {
             const ssize_t ignored = write(fd, "O_TMPFILE\n", 10);
             (void)ignored;
@@ -30,25 +26,6 @@ static int refused(void)
     errno = EOPNOTSUPP;
     return -1;
 }
-
-typedef int (*OpenFunction)(const char*, int, ...);
-typedef int (*OpenAtFunction)(int, const char*, int, ...);
-
-static int isUnnamed(int flags)
-{
-    return (flags & O_TMPFILE) == O_TMPFILE;
-}
-
-/* The mode argument, which is there only with O_CREAT or O_TMPFILE. */
-#define MODE_ARGUMENT(flags, mode)                   \
-    do {                                             \
-        if (((flags)&O_CREAT) || isUnnamed(flags)) { \
-            va_list args;                            \
-            va_start(args, flags);                   \
-            mode = va_arg(args, mode_t);             \
-            va_end(args);                            \
-        }                                            \
-    } while (0)
 
 int open(const char* path, int flags, ...)
 {

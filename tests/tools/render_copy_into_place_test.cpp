@@ -2,8 +2,9 @@
 // closed to the user, or its owner cannot be given back): the render is
 // copied into the old file, which must end whole, old or new, whatever else
 // happens: a second render at the same time, a signal during the copy, a
-// full disk. SHELVIX_HOST_TEST_COPY_INTO_PLACE takes that path as root in
-// any folder.
+// full disk. A preloaded library (closed_folders.c) closes every folder but
+// the tool's temporary one to new files, which shows a test run as root that
+// path in any folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,11 +42,12 @@ using tooltest::ScratchFolder;
 const int kPcm24Wav = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
 
 // The tool's environment for the copy: its temporary file in `temporary`
-// (a folder of the test's), not in /tmp.
+// (a folder of the test's, the only one open to new files), not in /tmp.
 std::vector<std::string> copying(const ScratchFolder& temporary, const std::string& extra = "")
 {
     std::vector<std::string> launcher = {"env", "TMPDIR=" + temporary.path().string(),
-                                         "SHELVIX_HOST_TEST_COPY_INTO_PLACE=1"};
+                                         "SHELVIX_OPEN_FOLDER=" + temporary.path().string(),
+                                         std::string("LD_PRELOAD=") + SHELVIX_CLOSED_FOLDERS};
     if (!extra.empty())
         launcher.push_back(extra);
     return launcher;

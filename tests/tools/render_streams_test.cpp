@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -266,12 +268,14 @@ TEST(RenderStreams, RefusesAContainerLibsndfileCannotStreamIntoAPipe)
     EXPECT_NE(run.err.find("cannot write standard output: libsndfile cannot write AIFF"), std::string::npos) << run.err;
 }
 
-// What `render` of a long silence shows on standard error, as a terminal
-// (a pseudo-terminal) when `terminal`, else as a file.
+// What `render` of a long silence shows on standard error in its first
+// three seconds, as a terminal (a pseudo-terminal) when `terminal`, else as a
+// file. The bar would show after one second; the render is stopped at three,
+// so that a slow build (a sanitizer's) takes no longer than a fast one.
 std::string standardErrorOfALongRender(bool terminal)
 {
     ScratchFolder folder;
-    // Over a second at one sample per block.
+    // Over three seconds at one sample per block, on the fastest build.
     tooltest::writeSparseAu(folder / "in.au", 1, int64_t{48000} * 60 * 12);
     // Into a null device: root's own in the scratch folder, so that a tool
     // gone wrong cannot replace the machine's; others may not replace that.
@@ -279,10 +283,16 @@ std::string standardErrorOfALongRender(bool terminal)
     if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
         null = "/dev/null";
     const std::vector<std::string> arguments = {"render", tooltest::bundle(), folder / "in.au", null, "--block", "1"};
+    const auto stoppedAfterThreeSeconds = [](tooltest::RunningTool& tool) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        kill(tool.pid(), SIGTERM);
+        const tooltest::ToolRun run = tool.wait();
+        EXPECT_TRUE(run.exitCode == 0 || run.signal == SIGTERM || run.exitCode == 128 + SIGTERM) << run.err;
+        return run;
+    };
     if (!terminal) {
-        const tooltest::ToolRun run = runTool(arguments);
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        return run.err;
+        tooltest::RunningTool tool(arguments);
+        return stoppedAfterThreeSeconds(tool).err;
     }
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
@@ -295,10 +305,11 @@ std::string standardErrorOfALongRender(bool terminal)
         for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
             shown.append(buffer, static_cast<size_t>(n));
     });
-    // The terminal's name comes from the system, never from a user.
-    const tooltest::ToolRun run =
-        tooltest::runToolThrough({"bash", "-c", "exec \"$0\" \"$@\" 2>" + terminalName}, arguments);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    {
+        // The terminal's name comes from the system, never from a user.
+        tooltest::RunningTool tool(arguments, "", {"bash", "-c", "exec \"$0\" \"$@\" 2>" + terminalName});
+        stoppedAfterThreeSeconds(tool);
+    }
     close(held);  // the last writer gone, reading ends
     reader.join();
     close(master);

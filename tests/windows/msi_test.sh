@@ -112,6 +112,9 @@ else
   grep -aq "InstallFiles. Return value 0" "$scratch/locked.log" || fail "the refused install did not fail in InstallFiles"
   unchanged "the failed install into C:\\Locked"
 fi
+# Writable again at once: a run killed later by a signal that no trap sees
+# (SIGKILL) leaves nothing that rm -rf cannot remove.
+chattr -i "$locked" 2>/dev/null || chmod u+w "$locked"
 
 # The install, and where a host looks.
 msiexec install.log /i "$(windows_path "$msi")"

@@ -28,14 +28,6 @@ std::string hiddenName(const std::string& path)
     return folderOf(path) + "." + nameOf(path) + ".partial-";
 }
 
-// A test-only switch: the path taken in folders the tests cannot make as
-// root, chosen by the environment.
-bool testSwitch(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && *value && std::strcmp(value, "0") != 0;
-}
-
 // An unnamed file is linked into place through /proc/self/fd.
 bool canLinkUnnamedFiles()
 {
@@ -100,11 +92,8 @@ PendingFile::PendingFile(const std::string& destination, bool dashIsStandardOutp
 
 void PendingFile::openTemporary(const OutputDestination& where)
 {
-    // As where the folder is closed to the user but the file is not.
-    const bool copyForTest =
-        where.kind == OutputDestination::Kind::ExistingFile && testSwitch("SHELVIX_HOST_TEST_COPY_INTO_PLACE");
-    if (copyForTest || !createTemporaryIn(folderOf(path_))) {
-        const int error = copyForTest ? EACCES : errno;
+    if (!createTemporaryIn(folderOf(path_))) {
+        const int error = errno;
         // A file we may write in a folder we may not: made elsewhere, and
         // copied into the file when complete.
         const char* elsewhere = std::getenv("TMPDIR");

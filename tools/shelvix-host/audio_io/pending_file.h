@@ -7,11 +7,10 @@
 // file is not, the new contents are copied into the old file when complete,
 // under a lock, into room reserved first, with the interrupting signals held
 // off: the old file is kept whole when that fails before the copy starts.
-// SHELVIX_HOST_TEST_COPY_INTO_PLACE=1 takes the copy for any file to
-// replace, for tests that run as root. A symlink is followed: the file it points to is
-// replaced and the link stays. A device, FIFO or socket, and standard output
-// for "-" where a command takes it, is written straight into: there is no
-// file to replace, and its errors are reported as they happen.
+// A symlink is followed: the file it points to is replaced and the link
+// stays. A device, FIFO or socket, and standard output for "-" where a
+// command takes it, is written straight into: there is no file to replace,
+// and its errors are reported as they happen.
 // Without a commit (an error, an exception, Ctrl-C) the temporary file goes,
 // and whatever was at the destination stays as it was.
 #pragma once
