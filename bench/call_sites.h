@@ -1,5 +1,5 @@
 // Where the benchmark's own calling loop lies can decide what a call into a
-// module costs. On the AMD Zen 4 measured, a call site and the entry it calls
+// module costs. On the AMD Zen 5 measured, a call site and the entry it calls
 // whose addresses meet in the branch predictor's tables cost about 45 ns per
 // call (1.45x the floor for a settled 32-frame block), for the whole life of
 // the process. Whether they meet depends on where the loader maps the module

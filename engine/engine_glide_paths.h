@@ -66,10 +66,10 @@ inline uint8_t engineGlideLanesOfCpu()
 
 // The path an instance takes: the widest this CPU runs, but 8 lanes where it
 // has AVX-512 too. The 16-lane glide is slower than the 8-lane one on the
-// AVX-512 machines measured (AMD Zen 4, which splits each 512-bit operation
-// in two): a group of 16 is too much work in flight for the filter's and the
-// smoothed values' chains to overlap (docs/performance.md). Its path stays
-// built and tested, for processors where it pays.
+// AVX-512 machine measured (an AMD EPYC of CPUID family 26, Zen 5): a group
+// of 16 is too much work in flight for the filter's and the smoothed values'
+// chains to overlap (docs/performance.md). Its path stays built and tested,
+// for processors where it pays.
 inline uint8_t engineGlideLanesChosen()
 {
     const uint8_t lanes = engineGlideLanesOfCpu();
