@@ -61,8 +61,10 @@ void processBlockAtPoints(Processor* processor, ProcessData* data, bool audio, i
     const size_t frames = data->numSamples > 0 ? static_cast<size_t>(data->numSamples) : 0;
     // Only a change that the engine takes now cuts the block.
     const bool cuts = audio && locked;
+    // The last pass, after the frames, applies what is left: it lies at or
+    // past the end and acts from the next block on.
     size_t done = 0;
-    for (;;) {
+    for (bool last = false;;) {
         size_t cut = frames;
         for (uint64_t k = 0; k < parameterCount; ++k) {
             PointCursor& c = cursors[k];
@@ -75,31 +77,20 @@ void processBlockAtPoints(Processor* processor, ProcessData* data, bool audio, i
                 if (!pointChanges(exchange, k, value, &plain))
                     continue;
                 const size_t at = offset <= 0 ? 0 : static_cast<size_t>(offset);
-                if (cuts && at > done) {
+                if (cuts && !last && at > done) {
                     cut = at < cut ? at : cut;
                     break;
                 }
                 exchangeStoreChange(exchange, k, plain, locked, parameters);
             }
         }
+        if (last)
+            break;
         if (audio && (cut > done || frames == 0))
             engineProcessFrames(&processor->engine, processor->inputChannels, processor->outputChannels,
                                 editionChannels(&processor->engine), done, cut);
-        if (cut >= frames)
-            break;
+        last = cut >= frames;
         done = cut;
-    }
-    // What is left lies at or past the end: it acts from the next block on.
-    for (uint64_t k = 0; k < parameterCount; ++k) {
-        PointCursor& c = cursors[k];
-        for (; c.next < c.points; ++c.next) {
-            int32_t offset = 0;
-            ParamValue value = 0.0;
-            float plain;
-            if (c.queue->lpVtbl->getPoint(c.queue, c.next, &offset, &value) == kResultOk &&
-                pointChanges(exchange, k, value, &plain))
-                exchangeStoreChange(exchange, k, plain, locked, parameters);
-        }
     }
     if (locked)
         exchangeRelease(exchange);
