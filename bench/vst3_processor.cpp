@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "bench/bench_settings.h"
@@ -25,26 +26,17 @@ IPluginFactory3* vst3Factory(const char* variable, const char* fallback)
     return module->factory();
 }
 
-namespace {
-
-std::vector<float*> pointersTo(std::vector<std::vector<float>>& buffers)
-{
-    std::vector<float*> pointers;
-    for (std::vector<float>& buffer : buffers)
-        pointers.push_back(buffer.data());
-    return pointers;
-}
-
-}  // namespace
-
 Vst3Processor::Vst3Processor(IPluginFactory3* factory, SpeakerArrangement arrangement, size_t n)
     : in_(static_cast<size_t>(std::popcount(arrangement)), noise(n))
     , out_(in_.size(), std::vector<float>(n))
-    , inPointers_(pointersTo(in_))
-    , outPointers_(pointersTo(out_))
-    , block_(inPointers_.data(), outPointers_.data(), static_cast<int32_t>(in_.size()), static_cast<int32_t>(n),
-             &changes_)
+    , block_(inPointers_, outPointers_, static_cast<int32_t>(in_.size()), static_cast<int32_t>(n), &changes_)
 {
+    if (in_.size() < 1 || in_.size() > std::size(inPointers_))
+        std::abort();
+    for (size_t c = 0; c < in_.size(); ++c) {
+        inPointers_[c] = in_[c].data();
+        outPointers_[c] = out_[c].data();
+    }
     PClassInfo info{};
     void* obj = nullptr;
     factory->lpVtbl->getClassInfo(factory, 0, &info);

@@ -37,11 +37,13 @@ public:
 
 private:
     std::vector<std::vector<float>> in_, out_;
-    std::vector<float*> inPointers_, outPointers_;
     host::HostContext context_;
     IComponent* component_ = nullptr;
     IAudioProcessor* processor_ = nullptr;
     host::ParameterChanges changes_;  // a host passes its (empty) list every block
+    // Beside the block, as a host keeps its buses' channel arrays.
+    float* inPointers_[8] = {};
+    float* outPointers_[8] = {};
     host::ChannelBlock block_;
 };
 
