@@ -123,6 +123,35 @@ template<size_t C> struct ql_ls1_channel_frames<C, true> {
     }
 };
 
+// body.template operator()<C>() for a channel count of 1 to
+// ql_ls1_max_channels, so that each count runs code of its own; other counts
+// call nothing. The body is inlined here, into the caller's target.
+#define QL_LAMBDA_HOT __attribute__((always_inline))
+template<class Body> QL_HOT void ql_ls1_with_channels(size_t channels, Body&& body)
+{
+    switch (channels) {
+    case 1:
+        return body.template operator()<1>();
+    case 2:
+        return body.template operator()<2>();
+    case 3:
+        return body.template operator()<3>();
+    case 4:
+        return body.template operator()<4>();
+    case 5:
+        return body.template operator()<5>();
+    case 6:
+        return body.template operator()<6>();
+    case 7:
+        return body.template operator()<7>();
+    case 8:
+        return body.template operator()<8>();
+    default:
+        return;
+    }
+}
+static_assert(ql_ls1_max_channels == 8, "ql_ls1_with_channels covers every count");
+
 // Update = false for a block whose update has been made.
 template<int W, size_t C, bool Update = true>
 QL_HOT void ql_ls1_process_channels_of(ql_ls1_coeffs* c, ql_lp1_state* memory, const float* const* in,
@@ -177,26 +206,8 @@ QL_HOT void ql_ls1_process_channels_settled_of(ql_ls1_coeffs* c, ql_lp1_state* m
 inline void ql_ls1_process_channels_settled(ql_ls1_coeffs* c, ql_lp1_state* memory, size_t channels,
                                             const float* const* in, float* const* out, size_t n)
 {
-    switch (channels) {
-    case 1:
-        return ql_ls1_process_channels_settled_of<1>(c, memory, in, out, n);
-    case 2:
-        return ql_ls1_process_channels_settled_of<2>(c, memory, in, out, n);
-    case 3:
-        return ql_ls1_process_channels_settled_of<3>(c, memory, in, out, n);
-    case 4:
-        return ql_ls1_process_channels_settled_of<4>(c, memory, in, out, n);
-    case 5:
-        return ql_ls1_process_channels_settled_of<5>(c, memory, in, out, n);
-    case 6:
-        return ql_ls1_process_channels_settled_of<6>(c, memory, in, out, n);
-    case 7:
-        return ql_ls1_process_channels_settled_of<7>(c, memory, in, out, n);
-    case 8:
-        return ql_ls1_process_channels_settled_of<8>(c, memory, in, out, n);
-    default:
-        return;
-    }
+    ql_ls1_with_channels(channels, [&]<size_t C>()
+                                       QL_LAMBDA_HOT { ql_ls1_process_channels_settled_of<C>(c, memory, in, out, n); });
 }
 
 // Filters n frames of `channels` channels (1 to ql_ls1_max_channels; other
@@ -207,26 +218,8 @@ template<int W>
 QL_HOT void ql_ls1_process_channels_lanes(ql_ls1_coeffs* c, ql_lp1_state* memory, size_t channels,
                                           const float* const* in, float* const* out, size_t n)
 {
-    switch (channels) {
-    case 1:
-        return ql_ls1_process_channels_of<W, 1>(c, memory, in, out, n);
-    case 2:
-        return ql_ls1_process_channels_of<W, 2>(c, memory, in, out, n);
-    case 3:
-        return ql_ls1_process_channels_of<W, 3>(c, memory, in, out, n);
-    case 4:
-        return ql_ls1_process_channels_of<W, 4>(c, memory, in, out, n);
-    case 5:
-        return ql_ls1_process_channels_of<W, 5>(c, memory, in, out, n);
-    case 6:
-        return ql_ls1_process_channels_of<W, 6>(c, memory, in, out, n);
-    case 7:
-        return ql_ls1_process_channels_of<W, 7>(c, memory, in, out, n);
-    case 8:
-        return ql_ls1_process_channels_of<W, 8>(c, memory, in, out, n);
-    default:
-        return;
-    }
+    ql_ls1_with_channels(channels,
+                         [&]<size_t C>() QL_LAMBDA_HOT { ql_ls1_process_channels_of<W, C>(c, memory, in, out, n); });
 }
 
 // The portable width: SSE2 on x86-64, NEON on AArch64.
