@@ -8,7 +8,6 @@
 
 #include "bench/bench_settings.h"
 #include "bench/bench_signals.h"
-#include "host/memory_stream.h"
 #include "host/module_loader.h"
 
 namespace bench {
@@ -37,40 +36,23 @@ Vst3Processor::Vst3Processor(IPluginFactory3* factory, SpeakerArrangement arrang
         inPointers_[c] = in_[c].data();
         outPointers_[c] = out_[c].data();
     }
-    PClassInfo info{};
-    void* obj = nullptr;
-    factory->lpVtbl->getClassInfo(factory, 0, &info);
-    if (factory->lpVtbl->createInstance(factory, info.cid, Steinberg_Vst_IComponent_iid.bytes, &obj) != kResultOk)
-        std::abort();
-    component_ = static_cast<IComponent*>(obj);
-    component_->lpVtbl->initialize(component_, &context_);
-    component_->lpVtbl->queryInterface(component_, Steinberg_Vst_IAudioProcessor_iid.bytes, &obj);
-    processor_ = static_cast<IAudioProcessor*>(obj);
-    SpeakerArrangement in = arrangement, out = arrangement;
-    if (processor_->lpVtbl->setBusArrangements(processor_, &in, 1, &out, 1) != kResultOk)
-        std::abort();
-    component_->lpVtbl->activateBus(component_, kAudio, kInput, 0, 1);
-    component_->lpVtbl->activateBus(component_, kAudio, kOutput, 0, 1);
-    ProcessSetup setup{kRealtime, kSample32, static_cast<int32_t>(n), sampleRate};
-    processor_->lpVtbl->setupProcessing(processor_, &setup);
+    std::string error;
+    instance_ = host::PluginInstance::create(factory, &error);
     const float state[2] = {cutoffHz[0], gainDb[0]};  // the 8-byte layout: Cutoff, then Gain
-    host::MemoryStream stream(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(state),
-                                                   reinterpret_cast<const uint8_t*>(state) + sizeof state));
-    component_->lpVtbl->setState(component_, &stream);
-    component_->lpVtbl->setActive(component_, 1);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(state);
+    if (!instance_ || !instance_->loadState(std::vector<uint8_t>(bytes, bytes + sizeof state)) ||
+        !instance_->activate(sampleRate, static_cast<int32_t>(n), arrangement)) {
+        std::fprintf(stderr, "cannot set up the processor: %s\n", error.c_str());
+        std::exit(1);
+    }
+    processor_ = instance_->processor;
 
     // Adopt the state and let the smoothers settle.
     for (int i = 0; i < 2000; ++i)
         process();
 }
 
-Vst3Processor::~Vst3Processor()
-{
-    component_->lpVtbl->setActive(component_, 0);
-    processor_->lpVtbl->release(processor_);
-    component_->lpVtbl->terminate(component_);
-    component_->lpVtbl->release(component_);
-}
+Vst3Processor::~Vst3Processor() = default;
 
 void Vst3Processor::changeEveryBlock()
 {

@@ -1,15 +1,17 @@
-// A VST 3 bundle's processor as the benchmarks drive it: created, set up and
-// activated as a host does, at the first settings of bench/bench_settings.h
-// and settled, with one block of n frames on every channel of its
-// arrangement ready to go. process() stays inline, so that the call into the
-// bundle lies in the benchmark's own loop (bench/call_sites.h).
+// A VST 3 bundle's processor as the benchmarks drive it: created with its
+// controller, set up and activated as a host does (host::PluginInstance), at
+// the first settings of bench/bench_settings.h and settled, with one block of
+// n frames on every channel of its arrangement ready to go. process() stays
+// inline, so that the call into the bundle lies in the benchmark's own loop
+// (bench/call_sites.h).
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "host/channel_block.h"
-#include "host/host_objects.h"
+#include "host/plugin_instance.h"
 #include "host/parameter_changes.h"
 #include "vst3/abi/audio_processor.h"
 #include "vst3/abi/component.h"
@@ -37,8 +39,7 @@ public:
 
 private:
     std::vector<std::vector<float>> in_, out_;
-    host::HostContext context_;
-    IComponent* component_ = nullptr;
+    std::unique_ptr<host::PluginInstance> instance_;  // with its controller, as a host has it
     IAudioProcessor* processor_ = nullptr;
     host::ParameterChanges changes_;  // a host passes its (empty) list every block
     // Beside the block, as a host keeps its buses' channel arrays.
